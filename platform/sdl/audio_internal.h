@@ -1,0 +1,13 @@
+// Between the window code and the sound code of the real backend.
+#pragma once
+
+namespace platform::detail {
+
+// Opens the output device, or OpenAL's loopback device when loopback is true. False when no
+// device can be opened: the game then runs silent and every sound call does nothing harmful.
+bool StartAudio(bool loopback);
+
+// Stops every voice and releases every sound and the device.
+void StopAudio();
+
+}  // namespace platform::detail

@@ -1,0 +1,16 @@
+// Text in the default font: bold fixed-pitch Japanese gothic, no anti-aliasing.
+#pragma once
+
+#include "platform/picture.h"
+
+namespace platform {
+
+// A character's height without internal leading, in pixels. The size in force stays until set
+// again; setting it again does nothing.
+void SetTextSize(int size);
+
+// printf-style; the text is UTF-8. The top-left corner of the first cell is at (x, y).
+void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+}  // namespace platform

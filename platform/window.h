@@ -1,0 +1,33 @@
+// Window, frame and lifetime of the platform.
+#pragma once
+
+namespace platform {
+
+// Settings made before StartPlatform.
+void SetLogFileEnabled(bool enabled);
+void SetWindowedMode(bool windowed);
+void SetWindowCaption(const char* caption);
+void SetWindowSizePolicy(bool resizable, bool fitBackBufferToWindow);
+void SetScreenMode(int width, int height, int colourDepth, int refreshRate);
+void SetWindowClientSize(int width, int height);
+
+// Opens the window and the drawing, sound and input devices: 0 on success, -1 on failure
+// (no window could be opened, or another copy of the game is running).
+int StartPlatform();
+
+// Later drawing goes to the back buffer, shown only by PresentBackBuffer.
+void SelectBackBuffer();
+
+// Handles pending window events: 0 while the game may go on, -1 once it must end. While the
+// window is inactive it waits here (without spinning) until it is active again or must end.
+int PumpEvents();
+
+// Shows the left 480 x 640 of the back buffer and holds the game to 60 frames per second.
+void PresentBackBuffer();
+
+// Closes the window and releases everything; no platform call follows.
+void StopPlatform();
+
+void SleepMilliseconds(int milliseconds);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and runs every test headless, then
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+run() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DMARUMICHI_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j2
+    (cd "$dir" && ctest --output-on-failure -j2)
+}
+
+run build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMARUMICHI_SANITIZE=ON
