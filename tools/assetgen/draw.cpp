@@ -1,0 +1,198 @@
+#include "draw.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace assetgen {
+
+namespace {
+
+std::string g_root = ".";
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "marumichi-assetgen: %s\n", what.c_str());
+    std::exit(1);
+}
+
+std::string PrepareFile(const std::string& relative) {
+    std::string path = OutputPath(relative);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
+}
+
+const char* FontFamily(Font font) { return font == Font::kJapanese ? "IPAGothic" : "DejaVu Sans"; }
+
+void SelectFont(cairo_t* cr, Font font, double size) {
+    cairo_select_font_face(cr, FontFamily(font), CAIRO_FONT_SLANT_NORMAL,
+                           font == Font::kJapanese ? CAIRO_FONT_WEIGHT_NORMAL
+                                                   : CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+}
+
+}  // namespace
+
+Picture::Picture(int w, int h)
+    : width(w),
+      height(h),
+      surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
+      cr(cairo_create(surface)) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+Picture::~Picture() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+void SetOutputRoot(const std::string& root) { g_root = root; }
+
+std::string OutputPath(const std::string& relative) { return g_root + "/" + relative; }
+
+void SaveAlpha(Picture& picture, const std::string& relative) {
+    cairo_surface_flush(picture.surface);
+    std::string path = PrepareFile(relative);
+    if (cairo_surface_write_to_png(picture.surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        Fail("cannot write " + path);
+    }
+}
+
+void SaveKeyed(Picture& picture, const std::string& relative) {
+    cairo_surface_flush(picture.surface);
+    const int w = picture.width;
+    const int h = picture.height;
+    const unsigned char* data = cairo_image_surface_get_data(picture.surface);
+    const int stride = cairo_image_surface_get_stride(picture.surface);
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t px;
+            std::memcpy(&px, data + y * stride + x * 4, 4);
+            const unsigned a = px >> 24;
+            unsigned char* out = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            if (a < 128) {
+                out[0] = out[1] = out[2] = 128;
+                continue;
+            }
+            // Un-premultiply: edge pixels keep the colour of the shape they belong to.
+            for (int c = 0; c < 3; ++c) {
+                const unsigned v = (px >> (16 - 8 * c)) & 0xFF;
+                out[c] = static_cast<unsigned char>(std::min(255u, (v * 255 + a / 2) / a));
+            }
+            if (out[0] == 128 && out[1] == 128 && out[2] == 128) {
+                out[2] = 129;
+            }
+        }
+    }
+    std::string path = PrepareFile(relative);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        Fail("cannot write " + path);
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        Fail("libpng failed on " + path);
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        png_write_row(png, &rgb[static_cast<size_t>(y) * w * 3]);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+void SetColour(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+void FillOutline(cairo_t* cr, Rgb fill, double lineWidth) {
+    SetColour(cr, fill);
+    cairo_fill_preserve(cr);
+    SetColour(cr, pal::kInk);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
+}
+
+void Fill(cairo_t* cr, Rgb fill) {
+    SetColour(cr, fill);
+    cairo_fill(cr);
+}
+
+void Rect(cairo_t* cr, double x, double y, double w, double h) { cairo_rectangle(cr, x, y, w, h); }
+
+void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    const double pi = 3.14159265358979;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979);
+    cairo_restore(cr);
+}
+
+void Polygon(cairo_t* cr, const double* xy, int points) {
+    cairo_move_to(cr, xy[0], xy[1]);
+    for (int i = 1; i < points; ++i) {
+        cairo_line_to(cr, xy[2 * i], xy[2 * i + 1]);
+    }
+    cairo_close_path(cr);
+}
+
+void Lettering(cairo_t* cr, Font font, double size, double cx, double cy, const char* text,
+               Rgb fill, Rgb outline, double outlineWidth) {
+    cairo_save(cr);
+    SelectFont(cr, font, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text, &ext);
+    cairo_move_to(cr, cx - ext.x_bearing - ext.width / 2, cy - ext.y_bearing - ext.height / 2);
+    cairo_text_path(cr, text);
+    if (outlineWidth > 0) {
+        SetColour(cr, outline);
+        cairo_set_line_width(cr, outlineWidth);
+        cairo_stroke_preserve(cr);
+    }
+    SetColour(cr, fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+double TextWidth(cairo_t* cr, Font font, double size, const char* text) {
+    cairo_save(cr);
+    SelectFont(cr, font, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text, &ext);
+    cairo_restore(cr);
+    return ext.width;
+}
+
+void SetGradient(cairo_t* cr, double x0, double y0, Rgb c0, double x1, double y1, Rgb c1) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+    cairo_pattern_add_color_stop_rgb(p, 0, c0.r / 255.0, c0.g / 255.0, c0.b / 255.0);
+    cairo_pattern_add_color_stop_rgb(p, 1, c1.r / 255.0, c1.g / 255.0, c1.b / 255.0);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+}  // namespace assetgen
