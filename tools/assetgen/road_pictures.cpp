@@ -54,9 +54,10 @@ void DrawFields(cairo_t* cr) {
         Polygon(cr, xy, 3);
         cairo_fill(cr);
     }
-    // A darker band along the horizon keeps the distance soft.
-    Rect(cr, 0, kHorizon, 480, 4);
-    Fill(cr, pal::kGrassDark);
+    // A darker haze along the horizon keeps the distance soft and the read-outs legible.
+    SetGradient(cr, 0, kHorizon, Rgb{62, 120, 70}, 0, kHorizon + 14, pal::kGrassDark);
+    Rect(cr, 0, kHorizon, 480, 14);
+    cairo_fill(cr);
 }
 
 void DrawBackground() {

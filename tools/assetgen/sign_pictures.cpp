@@ -67,8 +67,8 @@ void DrawWarning() {
     SetColour(cr, pal::kInk);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    BusPictogram(cr, 33, 26, 44, 28, pal::kInk, pal::kYellow);
-    Lettering(cr, Font::kJapanese, 18, 55, 72, "バス停", pal::kInk, pal::kInk, 0.8);
+    BusPictogram(cr, 34, 22, 42, 27, pal::kInk, pal::kYellow);
+    Lettering(cr, Font::kJapanese, 18, 55, 74, "バス停", pal::kInk, pal::kInk, 0.8);
     SaveKeyed(p, "img/main/warning1.png");
 }
 

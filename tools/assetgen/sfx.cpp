@@ -1,0 +1,153 @@
+// Sound effects: menu blip, countdown, engine start and drone, boarding chime, goal fanfare.
+#include <cmath>
+
+#include "sounds.h"
+#include "synth.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+// A little under -1 dBFS: the MP3 encoder overshoots the peak by a few tenths of a decibel.
+constexpr double kEffectPeakDb = -1.3;
+
+void MakeButton() {
+    Track t(0.15);
+    const Instrument blip{Wave::kSquare, {0.001, 0.05, 0.3, 0.04}, 0.5, 0.0, 0, 0.5, 0, 6000};
+    PlayNote(t, blip, 0.0, 0.035, MidiToHz(NoteNumber("E6")), 1.0);
+    PlayNote(t, blip, 0.04, 0.05, MidiToHz(NoteNumber("B6")), 1.0);
+    Saturate(t, 1.5);
+    Normalise(t, kEffectPeakDb);
+    WriteMp3(t, "snd/button.mp3");
+}
+
+void MakeCountdown() {
+    Track t(4.0);
+    const Instrument beep{Wave::kSquare, {0.002, 0.05, 0.8, 0.05}, 0.5, 0.0, 0, 0.5, 0, 5000};
+    const Instrument body{Wave::kTriangle, {0.002, 0.05, 0.8, 0.05}, 0.5, 0.0, 0, 0.5, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        PlayNote(t, beep, i, 0.22, MidiToHz(NoteNumber("A5")), 1.0);
+        PlayNote(t, body, i, 0.22, MidiToHz(NoteNumber("A4")), 1.0);
+    }
+    PlayNote(t, beep, 3.0, 0.7, MidiToHz(NoteNumber("A6")), 1.0);
+    PlayNote(t, body, 3.0, 0.7, MidiToHz(NoteNumber("A5")), 1.0);
+    Saturate(t, 1.5);
+    Normalise(t, kEffectPeakDb);
+    WriteMp3(t, "snd/countdown.mp3");
+}
+
+// An engine: a low buzzing pulse at the firing rate, some rumble, filtered to soften it.
+// firing(t) gives the firing frequency in Hz, level(t) the loudness.
+template <typename Firing, typename Level>
+void Engine(Track& t, Firing firing, Level level) {
+    double phase = 0.0;
+    double lp = 0.0;
+    double lp2 = 0.0;
+    std::uint32_t noise = 0x12345678u;
+    for (std::int64_t i = 0; i < t.Frames(); ++i) {
+        const double s = static_cast<double>(i) / kRate;
+        const double f = firing(s);
+        phase += f / kRate;
+        phase -= std::floor(phase);
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        const double n = static_cast<double>(noise) / 2147483648.0 - 1.0;
+        // Each firing is a sharp pulse that dies within the cycle.
+        const double pulse = std::exp(-phase * 6.0) * 2.0 - 0.6;
+        const double raw = pulse + 0.35 * n * std::exp(-phase * 3.0) +
+                           0.4 * std::sin(2 * kPi * phase * 0.5);
+        const double a = 1.0 - std::exp(-2.0 * kPi * (300.0 + 3.0 * f) / kRate);
+        lp += a * (raw - lp);
+        lp2 += a * (lp - lp2);
+        const double v = lp2 * level(s);
+        t.left[static_cast<size_t>(i)] = static_cast<float>(v);
+        t.right[static_cast<size_t>(i)] = static_cast<float>(v * 0.96);
+    }
+}
+
+void MakeStartCar() {
+    Track t(1.5);
+    Engine(
+        t,
+        [](double s) {
+            // Idle, then two throttle blips rising into a pull-away.
+            return 28.0 + 50.0 * (1.0 - std::exp(-s * 2.2)) + 10.0 * std::sin(kPi * s * 2.0) *
+                                                                    std::exp(-s);
+        },
+        [](double s) {
+            const double in = std::min(1.0, s / 0.03);
+            const double out = s > 1.3 ? std::max(0.0, (1.5 - s) / 0.2) : 1.0;
+            return in * out * (0.55 + 0.45 * std::min(1.0, s / 0.5));
+        });
+    Saturate(t, 1.2);
+    Normalise(t, kEffectPeakDb);
+    WriteMp3(t, "snd/start_car.mp3");
+}
+
+// Restarted every frame while the bus is fast, so only its first 50 ms are heard: it starts
+// at full level with a steady tone and decays after that.
+void MakeRunningCar() {
+    Track t(1.0);
+    Engine(
+        t, [](double) { return 62.0; },
+        [](double s) { return s < 0.1 ? 1.0 : std::exp(-(s - 0.1) * 4.0); });
+    Saturate(t, 1.5);
+    Normalise(t, kEffectPeakDb);
+    WriteMp3(t, "snd/running_car.mp3");
+}
+
+void MakeCutIn() {
+    Track t(1.5);
+    const Instrument bell{Wave::kSine, {0.002, 0.6, 0.0, 0.3}, 0.45, 0.0, 0, 0.5, 0, 0};
+    const Instrument sparkle{Wave::kTriangle, {0.002, 0.3, 0.0, 0.2}, 0.2, 0.3, 0, 0.5, 0, 0};
+    const char* notes[] = {"C6", "E6", "G6", "C7"};
+    for (int i = 0; i < 4; ++i) {
+        const double at = i * 0.09;
+        const double len = i == 3 ? 0.8 : 0.3;
+        PlayNote(t, bell, at, len, MidiToHz(NoteNumber(notes[i])), 1.0);
+        PlayNote(t, sparkle, at, len * 0.5, MidiToHz(NoteNumber(notes[i]) + 12), 1.0);
+    }
+    PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("G6")), 0.6);
+    PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("E6")), 0.6);
+    Saturate(t, 2.5);
+    Normalise(t, kEffectPeakDb);
+    WriteMp3(t, "snd/cut-in.mp3");
+}
+
+void MakeGoal() {
+    Track t(2.5);
+    const Instrument brass{Wave::kSaw, {0.02, 0.15, 0.7, 0.25}, 0.22, -0.2, 0.12, 0.5, 0, 2800};
+    const Instrument brass2{Wave::kSquare, {0.02, 0.15, 0.7, 0.25}, 0.14, 0.2, 0.12, 0.5, 0,
+                            2200};
+    const Instrument drum{Wave::kNoise, {0.001, 0.12, 0.0, 0.05}, 0.35, 0.0, 0, 0.5, 0, 5000};
+    const double step = 0.12;
+    // G C E | G - E | G (held) over a C major chord.
+    const char* line = "G4:1 C5:1 E5:1 G5:2 E5:1 G5:8";
+    PlayMelody(t, brass, 0, step, line, 1.0);
+    PlayMelody(t, brass2, 0, step, line, 1.0, -12);
+    for (const char* n : {"C5", "E5", "G4"}) {
+        PlayNote(t, brass2, 6 * step, 1.2, MidiToHz(NoteNumber(n)), 0.8);
+    }
+    for (int i = 0; i < 6; ++i) {
+        PlayNote(t, drum, i * step, 0.05, 6000, i < 3 ? 0.6 : 1.0);
+    }
+    PlayNote(t, drum, 6 * step, 0.4, 3000, 1.0);
+    Saturate(t, 2.0);
+    Normalise(t, kEffectPeakDb);
+    WriteMp3(t, "snd/goal.mp3");
+}
+
+}  // namespace
+
+void MakeEffects() {
+    MakeButton();
+    MakeCountdown();
+    MakeStartCar();
+    MakeRunningCar();
+    MakeCutIn();
+    MakeGoal();
+}
+
+}  // namespace assetgen

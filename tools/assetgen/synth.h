@@ -1,0 +1,73 @@
+// A small synthesiser: oscillators, noise, envelopes, a sequencer for note text, and writers
+// for MP3 and Ogg Vorbis. Everything is deterministic: noise comes from a fixed-state generator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+constexpr int kRate = 44100;
+
+enum class Wave { kSquare, kPulse, kTriangle, kSaw, kSine, kNoise };
+
+struct Envelope {
+    double attack;   // seconds to full level
+    double decay;    // seconds from full to the sustain level
+    double sustain;  // level held while the note is down, 0..1
+    double release;  // seconds to silence after the note ends
+};
+
+struct Instrument {
+    Wave wave;
+    Envelope env;
+    double gain;
+    double pan;           // -1 left .. 1 right
+    double vibrato;       // depth in semitones, 0 for none
+    double pulseWidth;    // duty of kPulse
+    double pitchDrop;     // semitones the pitch falls over the first 60 ms (drums)
+    double lowpass;       // one-pole cutoff in Hz, 0 for none
+};
+
+// Stereo float samples. A buffer with a loop keeps the section from loopStart to the end
+// circular: a note of the loop that rings past the end goes on at loopStart, so the end
+// flows into the loop point without a seam.
+struct Track {
+    explicit Track(double seconds, double loopStartSeconds = -1);
+    std::vector<float> left;
+    std::vector<float> right;
+    std::int64_t loopStart;  // -1 without a loop
+    std::int64_t Frames() const { return static_cast<std::int64_t>(left.size()); }
+};
+
+// Adds one note. frequency in Hz; from and length in seconds; velocity 0..1.
+void PlayNote(Track& track, const Instrument& inst, double from, double length, double frequency,
+              double velocity);
+
+double MidiToHz(double midi);
+
+// Note text: tokens "C5:4" (note, octave, length in steps), "F#4:2", "Bb3:1", "r:4" (rest).
+// Steps are of stepSeconds; the notes start at from. Returns the time after the last token.
+double PlayMelody(Track& track, const Instrument& inst, double from, double stepSeconds,
+                  const std::string& text, double velocity, int transpose = 0);
+// MIDI number of a note name like "C#5".
+int NoteNumber(const std::string& name);
+
+// Scales the track so its highest peak is at the given dBFS.
+void Normalise(Track& track, double peakDb);
+
+// Soft-clips the track after bringing its peak to full scale: effects then carry more
+// loudness for the same peak and stand out over the music.
+void Saturate(Track& track, double drive);
+
+// Writers; both exit with a message when the file cannot be written.
+void WriteMp3(const Track& track, const std::string& relative);
+void WriteOgg(const Track& track, const std::string& relative);
+
+// Gives every page of an Ogg file the same stream serial number (libsndfile picks one at
+// random), ends the stream at lastFrame through the granule positions, and recomputes the
+// page checksums. False when the file is not Ogg.
+bool FixOggPages(const std::string& path, std::uint32_t serial, std::int64_t lastFrame);
+
+}  // namespace assetgen
