@@ -1,0 +1,70 @@
+// Shared by the scene tests: a manager with the scene under test and recording stand-ins for the
+// others, and per-frame key scripts.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/scene_manager.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/input.h"
+
+namespace rig {
+
+// Records how often it was entered; draws nothing.
+class StandInScene final : public Scene {
+public:
+    void Enter() override { ++entered; }
+    void Update() override {}
+    void Draw() override {}
+    int entered = 0;
+};
+
+// Holds the keys of one frame: names joined by '+' ("space+left"), "-" for none. "pad" holds
+// button 1 of pad 1, "mouse" the mouse button, "z" the Z key.
+inline void HoldKeys(const std::string& frame) {
+    fake::ReleaseAllKeys();
+    fake::SetPadState(1, 0);
+    fake::SetMouseButtonHeld(false);
+    std::stringstream names(frame);
+    std::string name;
+    while (std::getline(names, name, '+')) {
+        if (name == "space") {
+            fake::SetKeyHeld(platform::key::kSpace, true);
+        } else if (name == "left") {
+            fake::SetKeyHeld(platform::key::kLeft, true);
+        } else if (name == "right") {
+            fake::SetKeyHeld(platform::key::kRight, true);
+        } else if (name == "z") {
+            fake::SetKeyHeld(44, true);
+        } else if (name == "caps") {
+            fake::SetKeyHeld(platform::key::kCapsLock, true);
+        } else if (name == "pad") {
+            fake::SetPadState(1, platform::kPadButton1);
+        } else if (name == "mouse") {
+            fake::SetMouseButtonHeld(true);
+        }
+    }
+}
+
+// Splits "z z - space" into frames.
+inline std::vector<std::string> Frames(const std::string& script) {
+    std::vector<std::string> frames;
+    std::stringstream in(script);
+    std::string frame;
+    while (in >> frame) {
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+inline int CountCalls(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& c : fake::CallStrings()) {
+        n += c.rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace rig
