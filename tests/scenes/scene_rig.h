@@ -68,3 +68,49 @@ inline int CountCalls(const std::string& prefix) {
 }
 
 }  // namespace rig
+
+#include <memory>
+
+#include "scenes/game_main/game_main_scene.h"
+#include "scenes/title/title_scene.h"
+
+namespace rig {
+
+// The driving scene registered between stand-ins for the title and the result, as at start-up,
+// and entered with a difficulty.
+struct Driving {
+    explicit Driving(int difficulty) {
+        fake::Reset();
+        Difficulty = difficulty;
+        manager.AddScene(&title, "Title");
+        manager.AddScene(&scene, "GameMainForOne");
+        manager.AddScene(&result, "ResultForOne");
+        manager.ChangeScene("GameMainForOne");
+    }
+
+    // Skips the countdown: the next Update is a driving frame.
+    void StartDriving() {
+        for (int i = 0; i < 241; ++i) {
+            scene.Update();
+        }
+        fake::ClearCalls();
+    }
+
+    // One frame with the given keys held: Update, then Draw.
+    void Frame(const std::string& keys = "-") {
+        HoldKeys(keys);
+        scene.Update();
+        scene.Draw();
+    }
+
+    SceneManager manager;
+    StandInScene title;
+    GameMainForOneScene scene;
+    StandInScene result;
+};
+
+inline std::unique_ptr<Driving> DrivingRun(int difficulty) {
+    return std::make_unique<Driving>(difficulty);
+}
+
+}  // namespace rig
