@@ -81,9 +81,13 @@ std::string Call::ToString() const {
     return out + ")";
 }
 
-void Reset() { S() = State{}; }
+void Reset() {
+    S() = State{};
+}
 
-const std::vector<Call>& Calls() { return S().calls; }
+const std::vector<Call>& Calls() {
+    return S().calls;
+}
 
 std::vector<std::string> CallStrings(const std::vector<std::string>& ops) {
     std::vector<std::string> out;
@@ -95,11 +99,19 @@ std::vector<std::string> CallStrings(const std::vector<std::string>& ops) {
     return out;
 }
 
-void ClearCalls() { S().calls.clear(); }
+void ClearCalls() {
+    S().calls.clear();
+}
 
-void SetStartResult(int result) { S().startResult = result; }
-void SetPumpScript(std::function<int(int)> script) { S().pumpScript = std::move(script); }
-void SetKeyHeld(int scanCode, bool held) { S().keys[scanCode & 255] = held ? 1 : 0; }
+void SetStartResult(int result) {
+    S().startResult = result;
+}
+void SetPumpScript(std::function<int(int)> script) {
+    S().pumpScript = std::move(script);
+}
+void SetKeyHeld(int scanCode, bool held) {
+    S().keys[scanCode & 255] = held ? 1 : 0;
+}
 void ReleaseAllKeys() {
     std::fill(std::begin(S().keys), std::end(S().keys), std::uint8_t{0});
 }
@@ -108,12 +120,18 @@ void SetPadState(int padNumber, int bits) {
         S().pads[padNumber] = bits;
     }
 }
-void SetMouseButtonHeld(bool held) { S().mouse = held; }
-void SetRandomSource(std::function<int(int)> source) { S().randomSource = std::move(source); }
+void SetMouseButtonHeld(bool held) {
+    S().mouse = held;
+}
+void SetRandomSource(std::function<int(int)> source) {
+    S().randomSource = std::move(source);
+}
 void QueueRandom(std::vector<int> values) {
     S().randomQueue.insert(S().randomQueue.end(), values.begin(), values.end());
 }
-void FailLoad(const std::string& path) { S().failing.insert(path); }
+void FailLoad(const std::string& path) {
+    S().failing.insert(path);
+}
 
 std::string PathOfHandle(int handle) {
     auto found = S().paths.find(handle);
@@ -128,18 +146,32 @@ int HandleOfPath(const std::string& path) {
     return found == S().handles.end() ? -1 : found->second;
 }
 
-int TextSize() { return S().textSize; }
-int BlendMode() { return S().blendMode; }
-int BlendParam() { return S().blendParam; }
-int SleepTotalMilliseconds() { return S().slept; }
+int TextSize() {
+    return S().textSize;
+}
+int BlendMode() {
+    return S().blendMode;
+}
+int BlendParam() {
+    return S().blendParam;
+}
+int SleepTotalMilliseconds() {
+    return S().slept;
+}
 
 }  // namespace fake
 
 namespace platform {
 
-void SetLogFileEnabled(bool enabled) { Record("SetLogFileEnabled", {enabled ? 1.0 : 0.0}); }
-void SetWindowedMode(bool windowed) { Record("SetWindowedMode", {windowed ? 1.0 : 0.0}); }
-void SetWindowCaption(const char* caption) { Record("SetWindowCaption", {}, caption); }
+void SetLogFileEnabled(bool enabled) {
+    Record("SetLogFileEnabled", {enabled ? 1.0 : 0.0});
+}
+void SetWindowedMode(bool windowed) {
+    Record("SetWindowedMode", {windowed ? 1.0 : 0.0});
+}
+void SetWindowCaption(const char* caption) {
+    Record("SetWindowCaption", {}, caption);
+}
 void SetWindowSizePolicy(bool resizable, bool fit) {
     Record("SetWindowSizePolicy", {resizable ? 1.0 : 0.0, fit ? 1.0 : 0.0});
 }
@@ -153,21 +185,31 @@ int StartPlatform() {
     Record("StartPlatform", {});
     return S().startResult;
 }
-void SelectBackBuffer() { Record("SelectBackBuffer", {}); }
+void SelectBackBuffer() {
+    Record("SelectBackBuffer", {});
+}
 int PumpEvents() {
     Record("PumpEvents", {});
     const int call = S().pumpCalls++;
     return S().pumpScript ? S().pumpScript(call) : 0;
 }
-void PresentBackBuffer() { Record("PresentBackBuffer", {}); }
-void StopPlatform() { Record("StopPlatform", {}); }
+void PresentBackBuffer() {
+    Record("PresentBackBuffer", {});
+}
+void StopPlatform() {
+    Record("StopPlatform", {});
+}
 void SleepMilliseconds(int milliseconds) {
     Record("SleepMilliseconds", {double(milliseconds)});
     S().slept += milliseconds;
 }
 
-void SetClearColor(int r, int g, int b) { Record("SetClearColor", {double(r), double(g), double(b)}); }
-void ClearBackBuffer() { Record("ClearBackBuffer", {}); }
+void SetClearColor(int r, int g, int b) {
+    Record("SetClearColor", {double(r), double(g), double(b)});
+}
+void ClearBackBuffer() {
+    Record("ClearBackBuffer", {});
+}
 void SetTransparentColor(int r, int g, int b) {
     Record("SetTransparentColor", {double(r), double(g), double(b)});
 }
@@ -181,8 +223,8 @@ int LoadImageFile(const char* path, int flags) {
 int LoadImageTiles(const char* path, int tileCount, int across, int down, int tileWidth,
                    int tileHeight, int* handles, int flags) {
     Record("LoadImageTiles",
-           {double(tileCount), double(across), double(down), double(tileWidth),
-            double(tileHeight), double(flags)},
+           {double(tileCount), double(across), double(down), double(tileWidth), double(tileHeight),
+            double(flags)},
            path);
     const bool fails = S().failing.count(path) != 0;
     for (int i = 0; i < tileCount; ++i) {
@@ -204,8 +246,8 @@ void SetBlend(int mode, int param) {
 }
 
 void FillRect(int x1, int y1, int x2, int y2, Colour colour, int filled) {
-    Record("FillRect", {double(x1), double(y1), double(x2), double(y2), double(colour),
-                        double(filled)});
+    Record("FillRect",
+           {double(x1), double(y1), double(x2), double(y2), double(colour), double(filled)});
 }
 
 void SetTextSize(int size) {
@@ -256,7 +298,8 @@ int IsKeyHeld(int scanCode) {
 int IsAnyInputHeld(int sources) {
     if ((sources & kInputKeyboard) != 0) {
         for (int code = 0; code < 256; ++code) {
-            const bool ignored = code == key::kCapsLock || code == key::kKana || code == key::kKanji;
+            const bool ignored =
+                code == key::kCapsLock || code == key::kKana || code == key::kKanji;
             if (!ignored && S().keys[code] != 0) {
                 return 1;
             }
@@ -272,7 +315,9 @@ int IsAnyInputHeld(int sources) {
     return (sources & kInputMouse) != 0 && S().mouse ? 1 : 0;
 }
 
-int ReadPad(int padNumber) { return padNumber >= 1 && padNumber <= 4 ? S().pads[padNumber] : 0; }
+int ReadPad(int padNumber) {
+    return padNumber >= 1 && padNumber <= 4 ? S().pads[padNumber] : 0;
+}
 
 int RandomUpTo(int n) {
     int value = n;
@@ -287,6 +332,8 @@ int RandomUpTo(int n) {
     return value;
 }
 
-void SetRandomSeed(std::uint32_t value) { Record("SetRandomSeed", {double(value)}); }
+void SetRandomSeed(std::uint32_t value) {
+    Record("SetRandomSeed", {double(value)});
+}
 
 }  // namespace platform

@@ -1,0 +1,57 @@
+#include "app/game.h"
+
+#include "app/input_counters.h"
+#include "platform/picture.h"
+#include "platform/window.h"
+
+bool StartGame(Game& game) {
+    platform::SetLogFileEnabled(false);
+    platform::SetWindowedMode(true);
+    platform::SetWindowCaption("Marumichi");
+    platform::SetWindowSizePolicy(false, false);
+    platform::SetScreenMode(960, 640, 32, 60);
+    platform::SetWindowClientSize(480, 640);
+    if (platform::StartPlatform() == -1) {
+        return false;
+    }
+    platform::SelectBackBuffer();
+    platform::SetClearColor(0, 0, 55);
+    platform::SetTransparentColor(128, 128, 128);
+
+    game.manager = std::make_unique<SceneManager>();
+    game.title = std::make_unique<TitleScene>();
+    game.manager->AddScene(game.title.get(), "Title");
+    game.gameMain = std::make_unique<GameMainForOneScene>();
+    game.manager->AddScene(game.gameMain.get(), "GameMainForOne");
+    game.result = std::make_unique<ResultSceneForOne>();
+    game.manager->AddScene(game.result.get(), "ResultForOne");
+    return true;
+}
+
+void RunFrame(Game& game) {
+    platform::ClearBackBuffer();
+    input::UpdateInputCounters();
+    // The scene current now also draws this frame, even if its Update changes the scene.
+    Scene* scene = game.manager->Find(game.manager->currentKey);
+    scene->Update();
+    scene->Draw();
+    platform::PresentBackBuffer();
+}
+
+void StopGame(Game& game) {
+    platform::StopPlatform();
+    game.manager.reset();
+}
+
+int RunGame() {
+    Game game;
+    if (!StartGame(game)) {
+        return -1;
+    }
+    platform::SleepMilliseconds(1000);
+    while (platform::PumpEvents() == 0) {
+        RunFrame(game);
+    }
+    StopGame(game);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Per-frame hold counters of every key, of the state bits of pads 1 to 4 and of the named
+// actions. Nothing steers by them yet; they are kept current every frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace input {
+
+constexpr int kActionCount = 14;
+constexpr int kKeyCount = 256;
+constexpr int kPadCount = 4;
+constexpr int kPadBitCount = 16;
+
+struct PadBinding {
+    std::int32_t mask;
+    std::int32_t pad;  // 1 to 4
+};
+
+// Indexed by action: "down", "left", "right", "up", "button1" ... "button10".
+extern const std::array<const char*, kActionCount> ActionNames;
+extern const std::array<int, kActionCount> KeyBindings;
+extern const std::array<PadBinding, kActionCount> PadBindings;
+extern const std::array<int, kPadCount> PadNumbers;
+extern const std::array<std::int32_t, kPadBitCount> PadMasks;
+
+extern std::array<std::int32_t, kActionCount> ActionCounters;
+extern std::array<std::int32_t, kActionCount> PreviousActionCounters;
+extern std::array<std::int32_t, kKeyCount> KeyCounters;
+extern std::array<std::array<std::int32_t, kPadBitCount>, kPadCount> PadCounters;
+extern bool KeyboardEnabled;
+extern bool PadEnabled;
+
+// The index of action name in ActionNames, or -1.
+int ActionIndex(const char* name);
+
+// Reads the keyboard and the pads and advances every counter by one frame.
+void UpdateInputCounters();
+
+// Every counter back to 0 (for a fresh start in tests).
+void ResetInputCounters();
+
+}  // namespace input

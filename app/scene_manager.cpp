@@ -1,0 +1,31 @@
+#include "app/scene_manager.h"
+
+#include <utility>
+
+void SceneManager::AddScene(Scene* scene, std::string key) {
+    scene->name = key;
+    scenes[key] = scene;
+    scene->manager = this;
+    scene->Init();
+    if (scenes.size() == 1) {
+        scene->Enter();
+        currentKey = std::move(key);
+    }
+}
+
+void SceneManager::ChangeScene(std::string key) {
+    Scene* next = Find(key);
+    if (next == nullptr) {
+        return;
+    }
+    if (Scene* current = Find(currentKey)) {
+        current->Exit();
+    }
+    currentKey = std::move(key);
+    next->Enter();
+}
+
+Scene* SceneManager::Find(const std::string& key) const {
+    auto found = scenes.find(key);
+    return found == scenes.end() ? nullptr : found->second;
+}

@@ -1,0 +1,114 @@
+#include "scenes/title/title_scene.h"
+
+#include "app/scene_manager.h"
+#include "platform/input.h"
+#include "platform/picture.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+
+std::int32_t Difficulty = 0;
+
+namespace {
+
+void DrawPicture(int x, int y, int handle) {
+    platform::DrawImageCentered(x, y, 1.0, 0, handle, 1, 0);
+}
+
+bool Held(int scanCode) {
+    return platform::IsKeyHeld(scanCode) == 1;
+}
+
+}  // namespace
+
+void TitleScene::Enter() {
+    platform::SetWindowClientSize(480, 640);
+    state = TitleState::PressAnyKey;
+    lastInputTest = true;
+    difficultyCursor = 0;
+    promptAlpha = 0;
+    promptRising = true;
+    buttonSound = platform::LoadSoundFile("./snd/button.mp3", 3, -1);
+    titleMusic = platform::LoadSoundFile("./snd/KWZc2.ogg", 3, -1);
+    titleImage = platform::LoadImageFile("./img/title/title.png", 0);
+    easyImage = platform::LoadImageFile("./img/title/easy.png", 0);
+    hardImage = platform::LoadImageFile("./img/title/hard.png", 0);
+    pressAnyKeyImage = platform::LoadImageFile("./img/title/PRESS_ANY_KEY.png", 0);
+    cursorImage = platform::LoadImageFile("./img/title/sikaku.png", 0);
+    // The first 2.4 s are an intro, heard once per visit.
+    platform::SetSoundLoopPosition(2400, titleMusic);
+    platform::PlaySoundHandle(titleMusic, platform::kPlayLooped, 1);
+}
+
+void TitleScene::Update() {
+    if (promptRising) {
+        promptAlpha += 1;
+        if (promptAlpha >= 255) {
+            promptRising = false;
+        }
+    } else {
+        promptAlpha -= 1;
+        if (promptAlpha <= 0) {
+            promptRising = true;
+        }
+    }
+
+    switch (state) {
+        case TitleState::PressAnyKey: {
+            // Whatever is held on entry counts as a press: act on its release.
+            if (platform::IsAnyInputHeld(7) == 0 && !lastInputTest) {
+                platform::PlaySoundHandle(buttonSound, platform::kPlayOnce, 1);
+                state = TitleState::ChooseDifficulty;
+            }
+            lastInputTest = platform::IsAnyInputHeld(7) == 0;
+            break;
+        }
+        case TitleState::ChooseDifficulty:
+            if (Held(platform::key::kLeft)) {
+                difficultyCursor = 0;
+                platform::PlaySoundHandle(buttonSound, platform::kPlayOnce, 1);
+            }
+            if (Held(platform::key::kRight)) {
+                difficultyCursor = 1;
+                platform::PlaySoundHandle(buttonSound, platform::kPlayOnce, 1);
+            }
+            if (Held(platform::key::kSpace) && !lastInputTest) {
+                platform::PlaySoundHandle(buttonSound, platform::kPlayOnce, 1);
+                state = difficultyCursor == 0 ? TitleState::StartEasy : TitleState::StartHard;
+            }
+            lastInputTest = Held(platform::key::kSpace);
+            break;
+        case TitleState::StartEasy:
+            Difficulty = 0;
+            manager->ChangeScene("GameMainForOne");
+            break;
+        case TitleState::StartHard:
+            Difficulty = 1;
+            manager->ChangeScene("GameMainForOne");
+            break;
+    }
+}
+
+void TitleScene::Draw() {
+    const int cx = width / 2;
+    const int cy = height / 2;
+    DrawPicture(cx, cy, titleImage);
+    switch (state) {
+        case TitleState::PressAnyKey:
+            platform::SetBlend(1, promptAlpha);
+            DrawPicture(cx, cy + 150, pressAnyKeyImage);
+            platform::SetBlend(0, 0);
+            break;
+        case TitleState::ChooseDifficulty:
+            DrawPicture(difficultyCursor == 0 ? cx - 100 : cx + 100, cy + 200, cursorImage);
+            DrawPicture(cx - 100, cy + 200, easyImage);
+            DrawPicture(cx + 100, cy + 200, hardImage);
+            break;
+        case TitleState::StartEasy:
+        case TitleState::StartHard:
+            break;
+    }
+}
+
+void TitleScene::Exit() {
+    platform::StopSoundHandle(titleMusic);
+}
