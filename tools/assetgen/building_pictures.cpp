@@ -82,13 +82,13 @@ void Window(cairo_t* cr, double x, double y, double w, double h) {
     Rect(cr, x, y, w, h);
     FillOutline(cr, pal::kGlass, 2.5);
     const double glint[] = {x + w * 0.15, y + h * 0.15, x + w * 0.4, y + h * 0.15,
-                            x + w * 0.2, y + h * 0.85, x + w * 0.1, y + h * 0.85};
+                            x + w * 0.2,  y + h * 0.85, x + w * 0.1, y + h * 0.85};
     Polygon(cr, glint, 4);
     Fill(cr, pal::kWhite);
 }
 
-void Sign(cairo_t* cr, double x, double y, double w, double h, Rgb back, Rgb ink,
-          const char* text, Font font) {
+void Sign(cairo_t* cr, double x, double y, double w, double h, Rgb back, Rgb ink, const char* text,
+          Font font) {
     RoundRect(cr, x, y, w, h, 3);
     FillOutline(cr, back, 2.5);
     double size = h * 0.72;
@@ -133,8 +133,7 @@ void ParkingLines(cairo_t* cr, const Block& b) {
     }
 }
 
-void PoleSign(cairo_t* cr, const Block& b, double along, Rgb colour, const char* text,
-              Font font) {
+void PoleSign(cairo_t* cr, const Block& b, double along, Rgb colour, const char* text, Font font) {
     // Stands at the road edge of the lot, near the end facing the bus.
     World(cr, b);
     const double gx = b.x0 + b.w + 30 + along;
@@ -251,8 +250,14 @@ void DrawHouse(bool right, const char* path) {
     const double eaveY = b.base - b.h;
     const double apexX = b.x0 + b.w / 2;
     const double apexY = eaveY - 58;
-    const double roof[] = {b.x0 + b.w + 8, eaveY + 4, b.x0 + b.w + 8 + b.d, eaveY + 4 - kSlant * b.d,
-                           apexX + b.d, apexY - kSlant * b.d, apexX, apexY};
+    const double roof[] = {b.x0 + b.w + 8,
+                           eaveY + 4,
+                           b.x0 + b.w + 8 + b.d,
+                           eaveY + 4 - kSlant * b.d,
+                           apexX + b.d,
+                           apexY - kSlant * b.d,
+                           apexX,
+                           apexY};
     Polygon(cr, roof, 4);
     FillOutline(cr, pal::kRoof, kLine);
     SetColour(cr, Rgb{64, 74, 104});
@@ -271,7 +276,8 @@ void DrawHouse(bool right, const char* path) {
     FillOutline(cr, pal::kCream, kLine);
     Polygon(cr, gable, 3);
     FillOutline(cr, pal::kCream, kLine);
-    const double eaves[] = {-8, -b.h + 4, b.w / 2, -b.h - 58, b.w + 8, -b.h + 4, b.w / 2, -b.h - 48};
+    const double eaves[] = {-8,      -b.h + 4, b.w / 2, -b.h - 58,
+                            b.w + 8, -b.h + 4, b.w / 2, -b.h - 48};
     Polygon(cr, eaves, 4);
     FillOutline(cr, pal::kRoof, kLine);
     Window(cr, 38, -b.h - 26, 34, 22);
@@ -352,7 +358,8 @@ void DrawPaddy(bool right, const char* path) {
         }
     }
     // Farmhouse at the far end of the field.
-    const Block house{field.x0 + field.d + 16, field.base - kSlant * (field.d + 16), 80, 54, 80, right};
+    const Block house{
+        field.x0 + field.d + 16, field.base - kSlant * (field.d + 16), 80, 54, 80, right};
     Box(cr, house, Rgb{232, 214, 170}, Rgb{232, 214, 170}, pal::kSoil);
     SideFace(cr, house);
     Rect(cr, 10, -44, 28, 44);
@@ -362,14 +369,19 @@ void DrawPaddy(bool right, const char* path) {
     const double eaveY = house.base - house.h;
     const double apexX = house.x0 + house.w / 2;
     const double apexY = eaveY - 54;
-    const double roof[] = {house.x0 + house.w + 10, eaveY + 6,
-                           house.x0 + house.w + 10 + house.d, eaveY + 6 - kSlant * house.d,
-                           apexX + house.d, apexY - kSlant * house.d, apexX, apexY};
+    const double roof[] = {house.x0 + house.w + 10,
+                           eaveY + 6,
+                           house.x0 + house.w + 10 + house.d,
+                           eaveY + 6 - kSlant * house.d,
+                           apexX + house.d,
+                           apexY - kSlant * house.d,
+                           apexX,
+                           apexY};
     Polygon(cr, roof, 4);
     FillOutline(cr, Rgb{206, 170, 96}, kLine);
     EndFace(cr, house);
-    const double thatch[] = {-10, -house.h + 6, house.w / 2, -house.h - 54, house.w + 10,
-                             -house.h + 6};
+    const double thatch[] = {-10,           -house.h + 6, house.w / 2,
+                             -house.h - 54, house.w + 10, -house.h + 6};
     Polygon(cr, thatch, 3);
     FillOutline(cr, Rgb{206, 170, 96}, kLine);
     Window(cr, 30, -40, 30, 22);

@@ -90,8 +90,8 @@ void DrawPassenger(cairo_t* cr, Who who, bool thanking) {
     const Rgb coat = who == Who::kStudent   ? pal::kNavy
                      : who == Who::kGrandma ? pal::kPurple
                                             : Rgb{60, 70, 96};
-    const double body[] = {hx - 80, 262, hx - 70, 196, hx - 30, 176, hx + 30, 176,
-                           hx + 70, 196, hx + 80, 262};
+    const double body[] = {hx - 80, 262, hx - 70, 196, hx - 30, 176,
+                           hx + 30, 176, hx + 70, 196, hx + 80, 262};
     Polygon(cr, body, 6);
     FillOutline(cr, coat, kLine);
     if (who == Who::kStudent) {

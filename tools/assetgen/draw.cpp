@@ -27,13 +27,53 @@ std::string PrepareFile(const std::string& relative) {
     return path;
 }
 
-const char* FontFamily(Font font) { return font == Font::kJapanese ? "IPAGothic" : "DejaVu Sans"; }
+const char* FontFamily(Font font) {
+    return font == Font::kJapanese ? "IPAGothic" : "DejaVu Sans";
+}
 
 void SelectFont(cairo_t* cr, Font font, double size) {
-    cairo_select_font_face(cr, FontFamily(font), CAIRO_FONT_SLANT_NORMAL,
-                           font == Font::kJapanese ? CAIRO_FONT_WEIGHT_NORMAL
-                                                   : CAIRO_FONT_WEIGHT_BOLD);
+    cairo_select_font_face(
+        cr, FontFamily(font), CAIRO_FONT_SLANT_NORMAL,
+        font == Font::kJapanese ? CAIRO_FONT_WEIGHT_NORMAL : CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
+}
+
+// libpng rather than cairo's writer: cairo drops the alpha channel of fully opaque pictures,
+// and the game would then treat their (128, 128, 128) pixels as transparent.
+void WritePng(const std::string& relative, int w, int h, bool alpha,
+              const std::vector<unsigned char>& pixels) {
+    const std::string path = PrepareFile(relative);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        Fail("cannot write " + path);
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        Fail("libpng failed on " + path);
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t row = static_cast<size_t>(w) * (alpha ? 4 : 3);
+    for (int y = 0; y < h; ++y) {
+        png_write_row(png, &pixels[static_cast<size_t>(y) * row]);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+// Straight (not premultiplied) RGBA of one pixel of the surface.
+void Unpremultiply(std::uint32_t px, unsigned char out[4]) {
+    const unsigned a = px >> 24;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned v = (px >> (16 - 8 * c)) & 0xFF;
+        out[c] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (v * 255 + a / 2) / a));
+    }
+    out[3] = static_cast<unsigned char>(a);
 }
 
 }  // namespace
@@ -52,16 +92,29 @@ Picture::~Picture() {
     cairo_surface_destroy(surface);
 }
 
-void SetOutputRoot(const std::string& root) { g_root = root; }
+void SetOutputRoot(const std::string& root) {
+    g_root = root;
+}
 
-std::string OutputPath(const std::string& relative) { return g_root + "/" + relative; }
+std::string OutputPath(const std::string& relative) {
+    return g_root + "/" + relative;
+}
 
 void SaveAlpha(Picture& picture, const std::string& relative) {
     cairo_surface_flush(picture.surface);
-    std::string path = PrepareFile(relative);
-    if (cairo_surface_write_to_png(picture.surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
-        Fail("cannot write " + path);
+    const int w = picture.width;
+    const int h = picture.height;
+    const unsigned char* data = cairo_image_surface_get_data(picture.surface);
+    const int stride = cairo_image_surface_get_stride(picture.surface);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t px;
+            std::memcpy(&px, data + y * stride + x * 4, 4);
+            Unpremultiply(px, &rgba[(static_cast<size_t>(y) * w + x) * 4]);
+        }
     }
+    WritePng(relative, w, h, true, rgba);
 }
 
 void SaveKeyed(Picture& picture, const std::string& relative) {
@@ -75,43 +128,21 @@ void SaveKeyed(Picture& picture, const std::string& relative) {
         for (int x = 0; x < w; ++x) {
             std::uint32_t px;
             std::memcpy(&px, data + y * stride + x * 4, 4);
-            const unsigned a = px >> 24;
+            unsigned char straight[4];
+            Unpremultiply(px, straight);
             unsigned char* out = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-            if (a < 128) {
+            if (straight[3] < 128) {
                 out[0] = out[1] = out[2] = 128;
                 continue;
             }
-            // Un-premultiply: edge pixels keep the colour of the shape they belong to.
-            for (int c = 0; c < 3; ++c) {
-                const unsigned v = (px >> (16 - 8 * c)) & 0xFF;
-                out[c] = static_cast<unsigned char>(std::min(255u, (v * 255 + a / 2) / a));
-            }
+            // Edge pixels keep the colour of the shape they belong to, fully opaque.
+            std::memcpy(out, straight, 3);
             if (out[0] == 128 && out[1] == 128 && out[2] == 128) {
                 out[2] = 129;
             }
         }
     }
-    std::string path = PrepareFile(relative);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        Fail("cannot write " + path);
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        Fail("libpng failed on " + path);
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        png_write_row(png, &rgb[static_cast<size_t>(y) * w * 3]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    WritePng(relative, w, h, false, rgb);
 }
 
 void SetColour(cairo_t* cr, Rgb c, double alpha) {
@@ -131,7 +162,9 @@ void Fill(cairo_t* cr, Rgb fill) {
     cairo_fill(cr);
 }
 
-void Rect(cairo_t* cr, double x, double y, double w, double h) { cairo_rectangle(cr, x, y, w, h); }
+void Rect(cairo_t* cr, double x, double y, double w, double h) {
+    cairo_rectangle(cr, x, y, w, h);
+}
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     const double pi = 3.14159265358979;

@@ -28,13 +28,19 @@ const Instrument kSnareBody{Wave::kTriangle, {0.001, 0.07, 0.0, 0.02}, 0.35, 0.0
 const Instrument kHat{Wave::kNoise, {0.001, 0.035, 0.0, 0.01}, 0.10, 0.3, 0, 0.5, 0, 0};
 const Instrument kOpenHat{Wave::kNoise, {0.001, 0.16, 0.0, 0.03}, 0.08, 0.3, 0, 0.5, 0, 0};
 
-void Kick(Track& t, double at, double v) { PlayNote(t, kKick, at, 0.12, 150, v); }
+void Kick(Track& t, double at, double v) {
+    PlayNote(t, kKick, at, 0.12, 150, v);
+}
 void Snare(Track& t, double at, double v) {
     PlayNote(t, kSnareNoise, at, 0.1, 7000, v);
     PlayNote(t, kSnareBody, at, 0.06, 220, v);
 }
-void Hat(Track& t, double at, double v) { PlayNote(t, kHat, at, 0.02, 14000, v); }
-void OpenHat(Track& t, double at, double v) { PlayNote(t, kOpenHat, at, 0.1, 12000, v); }
+void Hat(Track& t, double at, double v) {
+    PlayNote(t, kHat, at, 0.02, 14000, v);
+}
+void OpenHat(Track& t, double at, double v) {
+    PlayNote(t, kOpenHat, at, 0.1, 12000, v);
+}
 
 // ---- Title: "Asa no Basutei" (morning at the bus stop), C major, 100 BPM ----
 
@@ -56,8 +62,7 @@ void MakeTitleMusic() {
     const int loopBars = 16;
     Track t((1 + loopBars) * kTitleBar, kTitleBar);
     const Instrument lead{Wave::kTriangle, {0.01, 0.25, 0.7, 0.18}, 0.42, 0.0, 0.15, 0.5, 0, 0};
-    const Instrument leadEdge{Wave::kPulse, {0.01, 0.2, 0.5, 0.15}, 0.10, 0.1, 0.15, 0.25, 0,
-                              2400};
+    const Instrument leadEdge{Wave::kPulse, {0.01, 0.2, 0.5, 0.15}, 0.10, 0.1, 0.15, 0.25, 0, 2400};
     const Instrument bell{Wave::kSine, {0.002, 0.5, 0.0, 0.2}, 0.35, 0.0, 0, 0.5, 0, 0};
     const Instrument arp{Wave::kSquare, {0.004, 0.16, 0.25, 0.1}, 0.09, -0.4, 0, 0.5, 0, 1600};
     const Instrument bass{Wave::kTriangle, {0.004, 0.1, 0.8, 0.06}, 0.5, 0.0, 0, 0.5, 0, 0};
@@ -131,8 +136,8 @@ void DriveBar(Track& t, double b, const Chord& c, const Instrument& bass, const 
         PlayNote(t, bass, b + i * 2 * kDriveStep, kDriveStep * 1.6, MidiToHz(note), 1.0);
         if (i % 2 == 1) {
             for (int k = 0; k < 3; ++k) {
-                PlayNote(t, stab, b + i * 2 * kDriveStep, kDriveStep * 0.9,
-                         MidiToHz(n[k] + 12), 1.0);
+                PlayNote(t, stab, b + i * 2 * kDriveStep, kDriveStep * 0.9, MidiToHz(n[k] + 12),
+                         1.0);
             }
         }
     }
@@ -188,8 +193,8 @@ void MakeDrivingMusic() {
             for (int i = 0; i < 16; ++i) {
                 Snare(t, b + i * kDriveStep, 0.25 + 0.045 * i);
             }
-            PlayMelody(t, lead, b, kDriveStep,
-                       "D5:2 E5:2 F#5:2 G5:2 A5:2 B5:2 C#6:2 D6:1 r:1", 0.9);
+            PlayMelody(t, lead, b, kDriveStep, "D5:2 E5:2 F#5:2 G5:2 A5:2 B5:2 C#6:2 D6:1 r:1",
+                       0.9);
         }
     }
     const double start = introBars * kDriveBar;

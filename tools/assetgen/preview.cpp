@@ -159,12 +159,10 @@ void DrivingFrame(Screen& s, bool hard, int frame, int buildingShift) {
         int lane;
         int y;
     };
-    const Ob obstacles[] = {{"img/main/obstacle/car.png", 1, 48},
-                            {"img/main/obstacle/track.png", 0, 70},
-                            {"img/main/obstacle/cattle.png", 2, 120},
-                            {"img/main/obstacle/track.png", 1, 210},
-                            {"img/main/obstacle/car.png", 2, 330},
-                            {"img/main/obstacle/cattle.png", 1, 420}};
+    const Ob obstacles[] = {
+        {"img/main/obstacle/car.png", 1, 48},     {"img/main/obstacle/track.png", 0, 70},
+        {"img/main/obstacle/cattle.png", 2, 120}, {"img/main/obstacle/track.png", 1, 210},
+        {"img/main/obstacle/car.png", 2, 330},    {"img/main/obstacle/cattle.png", 1, 420}};
     for (const Ob& o : obstacles) {
         s.Draw(o.file, LaneX(o.lane, o.y), o.y, o.y / 640.0 * 1.4, 1.0, frame);
     }

@@ -10,7 +10,9 @@ constexpr double kVanishX = 240;
 constexpr double kHorizon = 40;
 
 // x of a line through the vanishing point with the given spread (pixels across per pixel down).
-double Ray(double spread, double y) { return kVanishX + spread * (y - kHorizon); }
+double Ray(double spread, double y) {
+    return kVanishX + spread * (y - kHorizon);
+}
 
 void FanQuad(cairo_t* cr, double spreadA, double spreadB, double y0, double y1) {
     const double xy[] = {Ray(spreadA, y0), y0, Ray(spreadB, y0), y0,
@@ -23,12 +25,12 @@ void DrawSkyAndHills(cairo_t* cr) {
     SetGradient(cr, 0, 0, pal::kSkyTop, 0, kHorizon, Rgb{84, 146, 212});
     Rect(cr, 0, 0, 480, kHorizon + 1);
     cairo_fill(cr);
-    const double far[] = {0, 40, 0, 26, 40, 18, 90, 24, 150, 14, 200, 22, 250, 16, 300, 24,
-                          350, 12, 410, 20, 480, 16, 480, 40};
+    const double far[] = {0,   40, 0,   26, 40,  18, 90,  24, 150, 14, 200, 22,
+                          250, 16, 300, 24, 350, 12, 410, 20, 480, 16, 480, 40};
     Polygon(cr, far, 12);
     Fill(cr, pal::kMountainFar);
-    const double nearHills[] = {0, 41, 0, 32, 60, 26, 120, 33, 170, 28, 215, 35, 265, 30,
-                                330, 24, 380, 31, 440, 27, 480, 30, 480, 41};
+    const double nearHills[] = {0,   41, 0,   32, 60,  26, 120, 33, 170, 28, 215, 35,
+                                265, 30, 330, 24, 380, 31, 440, 27, 480, 30, 480, 41};
     Polygon(cr, nearHills, 12);
     Fill(cr, pal::kMountain);
 }
@@ -49,8 +51,8 @@ void DrawFields(cairo_t* cr) {
     }
     SetColour(cr, pal::kGrassDark);
     for (double spread : {-2.2, -1.4, -0.9, 0.9, 1.4, 2.2}) {
-        const double xy[] = {kVanishX, kHorizon, Ray(spread - 0.03, 640), 640,
-                             Ray(spread + 0.03, 640), 640};
+        const double xy[] = {
+            kVanishX, kHorizon, Ray(spread - 0.03, 640), 640, Ray(spread + 0.03, 640), 640};
         Polygon(cr, xy, 3);
         cairo_fill(cr);
     }

@@ -56,8 +56,8 @@ void Engine(Track& t, Firing firing, Level level) {
         const double n = static_cast<double>(noise) / 2147483648.0 - 1.0;
         // Each firing is a sharp pulse that dies within the cycle.
         const double pulse = std::exp(-phase * 6.0) * 2.0 - 0.6;
-        const double raw = pulse + 0.35 * n * std::exp(-phase * 3.0) +
-                           0.4 * std::sin(2 * kPi * phase * 0.5);
+        const double raw =
+            pulse + 0.35 * n * std::exp(-phase * 3.0) + 0.4 * std::sin(2 * kPi * phase * 0.5);
         const double a = 1.0 - std::exp(-2.0 * kPi * (300.0 + 3.0 * f) / kRate);
         lp += a * (raw - lp);
         lp2 += a * (lp - lp2);
@@ -73,8 +73,8 @@ void MakeStartCar() {
         t,
         [](double s) {
             // Idle, then two throttle blips rising into a pull-away.
-            return 28.0 + 50.0 * (1.0 - std::exp(-s * 2.2)) + 10.0 * std::sin(kPi * s * 2.0) *
-                                                                    std::exp(-s);
+            return 28.0 + 50.0 * (1.0 - std::exp(-s * 2.2)) +
+                   10.0 * std::sin(kPi * s * 2.0) * std::exp(-s);
         },
         [](double s) {
             const double in = std::min(1.0, s / 0.03);
@@ -119,8 +119,7 @@ void MakeCutIn() {
 void MakeGoal() {
     Track t(2.5);
     const Instrument brass{Wave::kSaw, {0.02, 0.15, 0.7, 0.25}, 0.22, -0.2, 0.12, 0.5, 0, 2800};
-    const Instrument brass2{Wave::kSquare, {0.02, 0.15, 0.7, 0.25}, 0.14, 0.2, 0.12, 0.5, 0,
-                            2200};
+    const Instrument brass2{Wave::kSquare, {0.02, 0.15, 0.7, 0.25}, 0.14, 0.2, 0.12, 0.5, 0, 2200};
     const Instrument drum{Wave::kNoise, {0.001, 0.12, 0.0, 0.05}, 0.35, 0.0, 0, 0.5, 0, 5000};
     const double step = 0.12;
     // G C E | G - E | G (held) over a C major chord.

@@ -128,7 +128,9 @@ Track::Track(double seconds, double loopStartSeconds)
       right(left.size(), 0.0f),
       loopStart(loopStartSeconds < 0 ? -1 : std::llround(loopStartSeconds * kRate)) {}
 
-double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double MidiToHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 void PlayNote(Track& track, const Instrument& inst, double from, double length, double frequency,
               double velocity) {
@@ -151,8 +153,7 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
     double phase = 0.0;
     double held = 0.0;
     double filtered = 0.0;
-    const double alpha =
-        inst.lowpass > 0 ? 1.0 - std::exp(-2.0 * kPi * inst.lowpass / kRate) : 1.0;
+    const double alpha = inst.lowpass > 0 ? 1.0 - std::exp(-2.0 * kPi * inst.lowpass / kRate) : 1.0;
     const std::int64_t fade = 220;
     for (std::int64_t i = 0; i < limit; ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -349,7 +350,8 @@ bool FixOggPages(const std::string& path, std::uint32_t serial, std::int64_t las
         pos += size;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(out);
 }
 

@@ -23,11 +23,11 @@ struct Instrument {
     Wave wave;
     Envelope env;
     double gain;
-    double pan;           // -1 left .. 1 right
-    double vibrato;       // depth in semitones, 0 for none
-    double pulseWidth;    // duty of kPulse
-    double pitchDrop;     // semitones the pitch falls over the first 60 ms (drums)
-    double lowpass;       // one-pole cutoff in Hz, 0 for none
+    double pan;         // -1 left .. 1 right
+    double vibrato;     // depth in semitones, 0 for none
+    double pulseWidth;  // duty of kPulse
+    double pitchDrop;   // semitones the pitch falls over the first 60 ms (drums)
+    double lowpass;     // one-pole cutoff in Hz, 0 for none
 };
 
 // Stereo float samples. A buffer with a loop keeps the section from loopStart to the end

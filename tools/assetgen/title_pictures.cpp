@@ -28,7 +28,8 @@ void Sun(cairo_t* cr, double x, double y, double r) {
         const double a = i * kPi / 6;
         const double b = a + kPi / 16;
         cairo_move_to(cr, x + r * 1.1 * std::cos(a), y + r * 1.1 * std::sin(a));
-        cairo_line_to(cr, x + r * 1.7 * std::cos(a + kPi / 32), y + r * 1.7 * std::sin(a + kPi / 32));
+        cairo_line_to(cr, x + r * 1.7 * std::cos(a + kPi / 32),
+                      y + r * 1.7 * std::sin(a + kPi / 32));
         cairo_line_to(cr, x + r * 1.1 * std::cos(b), y + r * 1.1 * std::sin(b));
         cairo_close_path(cr);
     }
@@ -39,13 +40,14 @@ void Sun(cairo_t* cr, double x, double y, double r) {
 
 // Hills and rice fields with a road from the vanishing point (240, horizon) to the bottom.
 void CountryRoad(cairo_t* cr, double horizon, double bottom) {
-    const double far[] = {0, horizon, 0, horizon - 40, 70, horizon - 62, 150, horizon - 30,
-                          230, horizon - 70, 320, horizon - 36, 400, horizon - 74, 480,
-                          horizon - 40, 480, horizon};
+    const double far[] = {0,   horizon,      0,   horizon - 40, 70,  horizon - 62,
+                          150, horizon - 30, 230, horizon - 70, 320, horizon - 36,
+                          400, horizon - 74, 480, horizon - 40, 480, horizon};
     Polygon(cr, far, 9);
     FillOutline(cr, pal::kMountainFar, 3);
-    const double near[] = {0, horizon, 0, horizon - 18, 90, horizon - 34, 180, horizon - 12,
-                           300, horizon - 28, 400, horizon - 10, 480, horizon - 24, 480, horizon};
+    const double near[] = {0,   horizon,      0,   horizon - 18, 90,  horizon - 34,
+                           180, horizon - 12, 300, horizon - 28, 400, horizon - 10,
+                           480, horizon - 24, 480, horizon};
     Polygon(cr, near, 8);
     FillOutline(cr, pal::kMountain, 3);
     Rect(cr, 0, horizon, 480, bottom - horizon);
@@ -61,8 +63,8 @@ void CountryRoad(cairo_t* cr, double horizon, double bottom) {
         prev = y;
     }
     const double spread = 200.0 / span;
-    const double pavement[] = {240, horizon, 240 - 1.3 * spread * span, bottom,
-                               240 + 1.3 * spread * span, bottom};
+    const double pavement[] = {
+        240, horizon, 240 - 1.3 * spread * span, bottom, 240 + 1.3 * spread * span, bottom};
     Polygon(cr, pavement, 3);
     Fill(cr, pal::kPavement);
     const double road[] = {240, horizon, 240 - spread * span, bottom, 240 + spread * span, bottom};
@@ -180,7 +182,8 @@ void DrawResultPicture() {
     Lettering(cr, Font::kJapanese, 96, 372, 244, "秒", pal::kNavy, pal::kNavy, 2);
     RoundRect(cr, 100, 350, 280, 52, 26);
     FillOutline(cr, pal::kOrange, 4);
-    Lettering(cr, Font::kJapanese, 28, 240, 376, "おつかれさまでした！", pal::kWhite, pal::kInk, 0.5);
+    Lettering(cr, Font::kJapanese, 28, 240, 376, "おつかれさまでした！", pal::kWhite, pal::kInk,
+              0.5);
     RoundRect(cr, 110, 588, 260, 36, 18);
     FillOutline(cr, pal::kNavy, 3);
     Lettering(cr, Font::kJapanese, 20, 240, 606, "SPACE でタイトルへ", pal::kWhite, pal::kWhite, 0);
