@@ -204,26 +204,30 @@ TEST_P(SoundFileTest, IsStereo44100WithTheRightLengthAndLevel) {
     EXPECT_GT(peakDb, -2.5) << s.path << " is not normalised";
 }
 
-// Where a looped play jumps from the last sample back to the loop point, the step must be no
-// larger than the steps the music makes between ordinary neighbouring samples.
+// Where a looped play jumps from the last sample back to the loop point, the step must look
+// like the steps the music makes on either side of the seam; a note cut off at the end, or
+// tails missing at the loop point, stand out from them.
 class MusicFileTest : public testing::TestWithParam<assets::SoundFile> {};
 
-TEST_P(MusicFileTest, LoopSeamIsNoLouderThanOrdinarySampleSteps) {
+TEST_P(MusicFileTest, LoopSeamStepIsLikeItsNeighbours) {
     const assets::SoundFile& s = GetParam();
     const Decoded d = DecodeSound(s.path);
     const std::int64_t loop = std::int64_t{d.rate} * s.loopMilliseconds / 1000;
-    ASSERT_GT(d.Frames(), loop + d.rate) << s.path << " must be longer than its loop point";
+    const std::int64_t end = d.Frames();
+    ASSERT_GT(end, loop + d.rate) << s.path << " must be longer than its loop point";
+    auto at = [&](std::int64_t frame, int c) {
+        return d.samples[static_cast<size_t>(frame * d.channels + c)];
+    };
+    constexpr std::int64_t kAround = 256;
     for (int c = 0; c < d.channels; ++c) {
-        std::vector<float> steps;
-        for (std::int64_t i = 1; i < d.Frames(); ++i) {
-            steps.push_back(std::fabs(d.samples[static_cast<size_t>(i * 2 + c)] -
-                                      d.samples[static_cast<size_t>((i - 1) * 2 + c)]));
+        float neighbours = 0.0f;
+        for (std::int64_t i = 1; i < kAround; ++i) {
+            neighbours = std::max(neighbours, std::fabs(at(end - i, c) - at(end - i - 1, c)));
+            neighbours = std::max(neighbours, std::fabs(at(loop + i, c) - at(loop + i - 1, c)));
         }
-        std::sort(steps.begin(), steps.end());
-        const float ordinary = steps[steps.size() * 99 / 100];
-        const float seam = std::fabs(d.samples[static_cast<size_t>(loop * 2 + c)] -
-                                     d.samples[static_cast<size_t>((d.Frames() - 1) * 2 + c)]);
-        EXPECT_LE(seam, ordinary) << s.path << " channel " << c;
+        const float seam = std::fabs(at(loop, c) - at(end - 1, c));
+        EXPECT_LE(seam, neighbours) << s.path << " channel " << c << ": seam step " << seam
+                                           << ", largest neighbour step " << neighbours;
     }
 }
 
