@@ -72,9 +72,12 @@ void LookUpFace(Text& text) {
         if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
             text.faceIndex = index;
         }
+        // fontconfig asks for emboldening when the family has no bold face of its own.
         int weight = FC_WEIGHT_REGULAR;
+        FcBool embolden = FcFalse;
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        text.syntheticBold = weight < FC_WEIGHT_DEMIBOLD;
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        text.syntheticBold = embolden == FcTrue || weight < FC_WEIGHT_DEMIBOLD;
     }
     FcPatternDestroy(match);
 }

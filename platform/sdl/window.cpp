@@ -78,12 +78,28 @@ bool StartHeadless() {
     return true;
 }
 
-bool RefreshIsAbout60Hz(SDL_Window* window) {
+// The display's refresh rate in Hz, 0 when it is not known (virtual displays).
+int RefreshRate(SDL_Window* window) {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window, &mode) != 0) {
-        return false;
+        return 0;
     }
-    return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+    return mode.refresh_rate;
+}
+
+// Vsync paces the game by itself only at 60 Hz. Below 100 Hz, or at an unknown rate, the
+// vertical-blank wait would fight the 1/60 s clock and cost whole refreshes, so it is turned
+// off; faster displays keep it and show each frame at the first blank after its tick.
+void ChoosePacing(SDL_Renderer* renderer, SDL_Window* window) {
+    SDL_RendererInfo info{};
+    bool vsync =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    int refresh = RefreshRate(window);
+    bool vsyncAt60Hz = vsync && refresh >= 59 && refresh <= 61;
+    if (vsync && !vsyncAt60Hz && refresh < 100) {
+        SDL_RenderSetVSync(renderer, 0);
+    }
+    GetPacer().Reset(vsyncAt60Hz);
 }
 
 bool StartWindow() {
@@ -119,10 +135,7 @@ bool StartWindow() {
         std::fprintf(stderr, "Marumichi: no renderer for the window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_RendererInfo info{};
-    bool vsync = SDL_GetRendererInfo(backend.renderer, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    GetPacer().Reset(vsync && RefreshIsAbout60Hz(backend.window));
+    ChoosePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
     return true;
 }
