@@ -80,6 +80,8 @@ void LookUpFace(Text& text) {
         text.syntheticBold = embolden == FcTrue || weight < FC_WEIGHT_DEMIBOLD;
     }
     FcPatternDestroy(match);
+    // Only the file name is kept: fontconfig's tables are not needed again.
+    FcFini();
 }
 
 TTF_Font* FontOfSize(int size) {
