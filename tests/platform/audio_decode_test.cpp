@@ -23,21 +23,19 @@ struct DecodeCase {
     int channels;
     int rate;
     int frames;
-    int slack;       // frames the codec may add or drop at the ends
-    bool sidesKept;  // false where the encoder itself lets one side bleed into the other
+    int slack;  // frames the codec may add or drop at the ends
 };
 
 // An MP3 frame is 1152 samples; Vorbis keeps the exact length in its pages.
-// The MP3 encoder's joint stereo at its default quality does not keep a silent side silent.
 const DecodeCase kDecodeCases[] = {
-    {"mono.ogg", kOgg, 1, 44100, 44100, 2, true},
-    {"stereo.ogg", kOgg, 2, 44100, 30000, 2, true},
-    {"slow.ogg", kOgg, 1, 22050, 22050, 2, true},
-    {"mono.mp3", kMp3, 1, 44100, 44100, 2304, true},
-    {"stereo.mp3", kMp3, 2, 44100, 30000, 2304, false},
-    {"mono.wav", kWav, 1, 44100, 12345, 0, true},
-    {"stereo.wav", kWav, 2, 44100, 12345, 0, true},
-    {"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 12345, 0, true},
+    {"mono.ogg", kOgg, 1, 44100, 44100, 2},
+    {"stereo.ogg", kOgg, 2, 44100, 30000, 2},
+    {"slow.ogg", kOgg, 1, 22050, 22050, 2},
+    {"mono.mp3", kMp3, 1, 44100, 44100, 2304},
+    {"stereo.mp3", kMp3, 2, 44100, 30000, 2304},
+    {"mono.wav", kWav, 1, 44100, 12345, 0},
+    {"stereo.wav", kWav, 2, 44100, 12345, 0},
+    {"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 12345, 0},
 };
 
 class DecodeTest : public LoopbackTest, public ::testing::WithParamInterface<DecodeCase> {};
@@ -71,7 +69,7 @@ TEST_P(DecodeTest, KeepsLengthRateLevelAndSides) {
     EXPECT_NEAR(std::sqrt(left / decoded.frames), tone, tone * 0.05);
     if (c.channels == 1) {
         EXPECT_EQ(sidesDiffer, 0);
-    } else if (c.sidesKept) {
+    } else {
         EXPECT_LT(std::sqrt(right / decoded.frames), tone * 0.05);
     }
 
@@ -92,7 +90,7 @@ TEST_P(DecodeTest, KeepsLengthRateLevelAndSides) {
     EXPECT_NEAR(last, expected, c.slack * kRate / c.rate + 200);
     if (c.channels == 1) {
         EXPECT_GT(rightPeak, kAmplitude * 0.9);
-    } else if (c.sidesKept) {
+    } else {
         EXPECT_LT(rightPeak, kAmplitude * 0.1);
     }
 }

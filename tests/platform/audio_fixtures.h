@@ -53,7 +53,16 @@ inline std::string WriteSound(const std::string& path, int format, int channels,
     EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
     if (file != nullptr) {
         const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
-        EXPECT_EQ(sf_writef_short(file, samples.data(), frames), frames);
+        if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+            // libsndfile 1.2.0's MP3 encoder garbles stereo written as 16-bit; floats go through.
+            std::vector<float> floats(samples.begin(), samples.end());
+            for (float& value : floats) {
+                value /= 32768.0f;
+            }
+            EXPECT_EQ(sf_writef_float(file, floats.data(), frames), frames);
+        } else {
+            EXPECT_EQ(sf_writef_short(file, samples.data(), frames), frames);
+        }
         sf_close(file);
     }
     return path;
