@@ -78,6 +78,37 @@ TEST_F(PlaybackTest, VoiceCountComesFromTheLoad) {
     }
 }
 
+// The driving scene restarts the engine sound on every frame while the bus is fast: three
+// staggered copies of its start, then the last three play on to the end when the requests stop.
+TEST_F(PlaybackTest, EngineRestartedEveryFrameOnRotatingVoices) {
+    constexpr int kFrame = 735;  // one 60 Hz frame at 44100 Hz
+    constexpr int kRampLength = 4410;
+    constexpr int kStep = 2;
+    const std::string path =
+        WriteSound(dir_.File("running_car.wav"), kWav, 1, kRate, Ramp(kRampLength, kStep));
+    const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
+    ASSERT_GE(handle, 0);
+
+    std::vector<std::int16_t> out;
+    int starts[3] = {-1, -1, -1};  // when each voice last started, in frames of output
+    for (int frame = 0; frame < 20; ++frame) {
+        if (frame < 12) {
+            platform::PlaySoundHandle(handle, platform::kPlayOnce, 1);
+            starts[frame % 3] = frame * kFrame;
+        }
+        RenderMore(out, kFrame);
+        for (int i = frame * kFrame; i < (frame + 1) * kFrame; ++i) {
+            int expected = 0;
+            for (int start : starts) {
+                if (start >= 0 && i - start < kRampLength) {
+                    expected += (i - start) * kStep;
+                }
+            }
+            ASSERT_NEAR(Left(out, i), expected, kDither) << "frame " << frame << ", sample " << i;
+        }
+    }
+}
+
 TEST_F(PlaybackTest, OnceEndsAndLoopedGoesOn) {
     const struct {
         int mode;
@@ -189,6 +220,23 @@ TEST(AudioLifetime, StartingWhileStartedBeginsAfresh) {
                               1);
     ASSERT_TRUE(platform::detail::StartAudio(true));
     ExpectVoices(Render(100), 0, 100, 0, "nothing carried over");
+    platform::detail::StopAudio();
+}
+
+// Whatever the machine has (a sound card, a sound server, nothing, or OpenAL's null output),
+// opening the real output never fails the sound calls.
+TEST(AudioLifetime, RealOutputOpensOrFallsBackToSilence) {
+    TempDir dir;
+    const std::string path =
+        WriteSound(dir.File("steady.wav"), kWav, 1, kRate, Steady(500, kLevel));
+    const bool opened = platform::detail::StartAudio(false);
+    const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
+    EXPECT_EQ(handle, 0) << "device opened: " << opened;
+    EXPECT_STREQ(platform::SoundFileName(handle), "steady.wav");
+    EXPECT_EQ(platform::SetSoundLoopPosition(5, handle), 0);
+    EXPECT_EQ(platform::StopSoundHandle(handle), 0);
+    std::int16_t sample[2] = {};
+    EXPECT_FALSE(platform::RenderAudio(sample, 1));  // only the loopback device renders to memory
     platform::detail::StopAudio();
 }
 
