@@ -94,11 +94,13 @@ bool UploadVoices(Sound& sound, const detail::DecodedSound& decoded) {
     alBufferData(sound.buffer, AL_FORMAT_STEREO16, decoded.samples.data(),
                  static_cast<ALsizei>(decoded.samples.size() * sizeof(std::int16_t)),
                  decoded.sampleRate);
-    for (int v = 0; v < sound.voices && alGetError() == AL_NO_ERROR; ++v) {
+    bool ok = alGetError() == AL_NO_ERROR;
+    for (int v = 0; ok && v < sound.voices; ++v) {
         ALuint& source = sound.sources[static_cast<std::size_t>(v)];
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) {
             source = 0;
+            ok = false;
             break;
         }
         // Left to the left, right to the right, at the file's own level: no virtual speakers.
@@ -106,13 +108,12 @@ bool UploadVoices(Sound& sound, const detail::DecodedSound& decoded) {
             alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         }
         alSourcei(source, AL_BUFFER, static_cast<ALint>(sound.buffer));
+        ok = alGetError() == AL_NO_ERROR;
     }
-    if (alGetError() != AL_NO_ERROR ||
-        sound.sources[static_cast<std::size_t>(sound.voices - 1)] == 0) {
+    if (!ok) {
         ReleaseVoices(sound);
-        return false;
     }
-    return true;
+    return ok;
 }
 
 void Notify(bool play, int handle) {

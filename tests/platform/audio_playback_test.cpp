@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +151,29 @@ TEST_F(PlaybackTest, StoppingOneSoundLeavesTheOthers) {
     ExpectVoices(Render(50), 0, 50, 2, "both");
     platform::StopSoundHandle(first);
     ExpectVoices(Render(2 * kLength), 0, 2 * kLength, 1, "second only");
+}
+
+TEST_F(PlaybackTest, RunningOutOfMixerVoicesGivesMinusOne) {
+    const std::string path =
+        WriteSound(dir_.File("steady.wav"), kWav, 1, kRate, Steady(kLength, kLevel));
+    int loaded = 0;
+    int refused = -1;
+    for (int i = 0; i < 200 && refused < 0; ++i) {
+        const std::string copy = dir_.File("copy" + std::to_string(i) + ".wav");
+        std::filesystem::copy_file(path, copy);
+        const int handle = platform::LoadSoundFile(copy.c_str(), 8, -1);
+        if (handle < 0) {
+            refused = i;
+        } else {
+            ASSERT_EQ(handle, loaded++);
+        }
+    }
+    ASSERT_GT(refused, 0) << "the mixer never ran out of voices";
+    EXPECT_EQ(platform::PlaySoundHandle(refused, platform::kPlayOnce, 1), -1);
+    const int first = LoadSteady("first.wav", 1);
+    EXPECT_EQ(first, -1);  // every voice is taken
+    EXPECT_EQ(platform::PlaySoundHandle(0, platform::kPlayOnce, 1), 0);
+    ExpectVoices(Render(50), 0, 50, 1, "the first copy still plays");
 }
 
 TEST_F(PlaybackTest, SamePathGivesTheSameHandleAndItsFileName) {
