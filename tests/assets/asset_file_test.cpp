@@ -227,7 +227,7 @@ TEST_P(MusicFileTest, LoopSeamStepIsLikeItsNeighbours) {
         }
         const float seam = std::fabs(at(loop, c) - at(end - 1, c));
         EXPECT_LE(seam, neighbours) << s.path << " channel " << c << ": seam step " << seam
-                                           << ", largest neighbour step " << neighbours;
+                                    << ", largest neighbour step " << neighbours;
     }
 }
 
