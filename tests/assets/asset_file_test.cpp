@@ -257,6 +257,41 @@ TEST(EngineSound, IsAtFullLevelFromTheStart) {
     EXPECT_GE(Peak(d, 0, d.rate / 200), 0.5f * whole) << "starts with a fade-in";
 }
 
+// In play the engine is restarted every frame (735 samples at 60 frames per second) on three
+// voices in turn, each cut after three frames. The mix must neither clip nor click at the
+// restarts: no step larger than the sound itself makes.
+TEST(EngineSound, ThreeStaggeredRestartsNeitherClipNorClick) {
+    const Decoded d = DecodeSound("./snd/running_car.mp3");
+    constexpr std::int64_t kFrame = 735;
+    ASSERT_GE(d.Frames(), 3 * kFrame);
+    float ownStep = 0.0f;
+    for (std::int64_t i = 1; i < 3 * kFrame; ++i) {
+        ownStep =
+            std::max(ownStep, std::fabs(d.samples[static_cast<size_t>(i * d.channels)] -
+                                        d.samples[static_cast<size_t>((i - 1) * d.channels)]));
+    }
+    float peak = 0.0f;
+    float mixStep = 0.0f;
+    float previous = 0.0f;
+    for (std::int64_t t = 3 * kFrame; t < 60 * kFrame; ++t) {
+        float mix = 0.0f;
+        for (std::int64_t voice = 0; voice < 3; ++voice) {
+            std::int64_t restart = t / kFrame;
+            while (restart % 3 != voice) {
+                --restart;
+            }
+            mix += d.samples[static_cast<size_t>((t - restart * kFrame) * d.channels)];
+        }
+        peak = std::max(peak, std::fabs(mix));
+        if (t > 3 * kFrame) {
+            mixStep = std::max(mixStep, std::fabs(mix - previous));
+        }
+        previous = mix;
+    }
+    EXPECT_LT(peak, 1.0f) << "the three voices clip";
+    EXPECT_LE(mixStep, 1.5f * ownStep) << "restarts click";
+}
+
 // ---- The generator ----
 
 std::vector<fs::path> FilesUnder(const fs::path& root) {

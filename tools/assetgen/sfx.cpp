@@ -1,4 +1,5 @@
 // Sound effects: menu blip, countdown, engine start and drone, boarding chime, goal fanfare.
+#include <algorithm>
 #include <cmath>
 
 #include "sounds.h"
@@ -45,8 +46,11 @@ void Engine(Track& t, Firing firing, Level level) {
     double lp = 0.0;
     double lp2 = 0.0;
     std::uint32_t noise = 0x12345678u;
-    for (std::int64_t i = 0; i < t.Frames(); ++i) {
-        const double s = static_cast<double>(i) / kRate;
+    // The engine runs for a moment before the file starts, so the first sample already has
+    // the steady waveform: no fade-in from the filters.
+    const std::int64_t warmUp = kRate / 10;
+    for (std::int64_t i = -warmUp; i < t.Frames(); ++i) {
+        const double s = static_cast<double>(std::max<std::int64_t>(i, 0)) / kRate;
         const double f = firing(s);
         phase += f / kRate;
         phase -= std::floor(phase);
@@ -61,6 +65,9 @@ void Engine(Track& t, Firing firing, Level level) {
         const double a = 1.0 - std::exp(-2.0 * kPi * (300.0 + 3.0 * f) / kRate);
         lp += a * (raw - lp);
         lp2 += a * (lp - lp2);
+        if (i < 0) {
+            continue;
+        }
         const double v = lp2 * level(s);
         t.left[static_cast<size_t>(i)] = static_cast<float>(v);
         t.right[static_cast<size_t>(i)] = static_cast<float>(v * 0.96);
@@ -87,14 +94,18 @@ void MakeStartCar() {
 }
 
 // Restarted every frame while the bus is fast, so only its first 50 ms are heard: it starts
-// at full level with a steady tone and decays after that.
+// at full level with a steady tone and decays after that. At 80 Hz the 50 ms hold exactly four
+// cycles, so a voice cut and restarted at 50 ms continues without a click, and the three
+// voices, a frame (1/60 s) apart, sit a third of a cycle apart and do not pile up into
+// clipping.
 void MakeRunningCar() {
     Track t(1.0);
     Engine(
-        t, [](double) { return 62.0; },
+        t, [](double) { return 80.0; },
         [](double s) { return s < 0.1 ? 1.0 : std::exp(-(s - 0.1) * 4.0); });
     Saturate(t, 1.5);
-    Normalise(t, kEffectPeakDb);
+    // Three overlapping voices reach about 1.2 times the file's peak.
+    Normalise(t, -2.0);
     WriteMp3(t, "snd/running_car.mp3");
 }
 
