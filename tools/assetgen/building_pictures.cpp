@@ -228,7 +228,7 @@ void DrawHouse(bool right, const char* path) {
     FillOutline(cr, pal::kGrass, 2);
     // Tree behind the house's far end.
     World(cr, b);
-    Tree(cr, b.x0 + b.w + b.d + 40, b.base - kSlant * (b.d + 10), 70);
+    Tree(cr, b.x0 + b.w + b.d + 12, b.base - kSlant * (b.d + 10), 62);
     SideFace(cr, b);
     Rect(cr, 0, -b.h, b.d, b.h);
     FillOutline(cr, pal::kCream, kLine);
