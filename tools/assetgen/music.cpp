@@ -47,7 +47,7 @@ void OpenHat(Track& t, double at, double v) {
 constexpr double kTitleStep = 0.15;  // a sixteenth at 100 BPM
 constexpr double kTitleBar = 16 * kTitleStep;
 
-const char* const kTitleIntro = "G4:2 B4:2 D5:2 F5:2 G5:3 r:5";
+const char* const kTitleIntro = "G4:2 B4:2 D5:2 F5:2 G5:4 F5:1 E5:1 D5:2";
 const char* const kTitleMelody =
     "A4:4 C5:2 A4:2 G4:4 F4:4 | G4:4 B4:2 D5:2 D5:6 C5:2 | B4:4 G4:2 E4:2 G4:4 B4:4 |"
     "A4:6 C5:2 E5:8 | F5:4 E5:2 D5:2 C5:4 A4:4 | B4:4 D5:4 G5:6 F5:2 |"
@@ -70,7 +70,9 @@ void MakeTitleMusic() {
     // Intro: a bell arpeggio on G7 over a held G, silent by the loop point.
     PlayMelody(t, bell, 0, kTitleStep, kTitleIntro, 1.0);
     PlayMelody(t, bell, 0, kTitleStep, kTitleIntro, 0.5, 12);
-    PlayNote(t, bass, 0, kTitleBar * 0.6, MidiToHz(NoteNumber("G2")), 0.8);
+    PlayNote(t, bass, 0, kTitleBar * 0.9, MidiToHz(NoteNumber("G2")), 0.8);
+    Snare(t, 12 * kTitleStep, 0.25);
+    Snare(t, 14 * kTitleStep, 0.35);
 
     const double start = kTitleBar;
     PlayMelody(t, lead, start, kTitleStep, kTitleMelody, 1.0);
