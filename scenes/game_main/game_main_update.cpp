@@ -40,6 +40,16 @@ void PlayOnce(int sound) {
     platform::PlaySoundHandle(sound, platform::kPlayOnce, 1);
 }
 
+// Every used slot past limit leaves the course, live or not.
+template <typename Slot>
+void RetireBelow(Slot* pool, int count, int limit) {
+    for (int i = 0; i < count; ++i) {
+        if (pool[i].y > limit) {
+            pool[i].active = false;
+        }
+    }
+}
+
 }  // namespace
 
 void GameMainForOneScene::Update() {
