@@ -109,6 +109,14 @@ bool StartWindow() {
         std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
         return false;
     }
+    // With no display SDL falls back to drivers whose windows nobody sees and which never
+    // become active: the game would wait for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "Marumichi: no display to open a window on\n");
+        return false;
+    }
     // Without pads the game still runs.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
@@ -242,7 +250,12 @@ int StartPlatform() {
     detail::StartPictures();
     detail::StartText();
     detail::StartInput();
-    detail::StartAudio(backend.headless && backend.loopbackAudio);
+    if (backend.headless && !backend.loopbackAudio) {
+        // A headless run without loopback stays silent: no real output device is opened.
+        detail::StopAudio();
+    } else {
+        detail::StartAudio(backend.loopbackAudio);
+    }
     return 0;
 }
 
