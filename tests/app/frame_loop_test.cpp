@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/input.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class FrameLoop : public ::testing::Test {
+protected:
+    void SetUp() override { fake::Reset(); }
+};
+
+// The index of the first call string starting with prefix at or after from, or -1.
+int Find(const Strings& calls, const std::string& prefix, size_t from = 0) {
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].rfind(prefix, 0) == 0) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+TEST_F(FrameLoop, FailedStartReturnsMinusOneBeforeAnySceneExists) {
+    fake::SetStartResult(-1);
+    EXPECT_EQ(RunGame(), -1);
+    EXPECT_EQ(
+        fake::CallStrings(),
+        (Strings{"SetLogFileEnabled(0)", "SetWindowedMode(1)", "SetWindowCaption(\"Marumichi\")",
+                 "SetWindowSizePolicy(0,0)", "SetScreenMode(960,640,32,60)",
+                 "SetWindowClientSize(480,640)", "StartPlatform()"}));
+}
+
+TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
+    fake::SetPumpScript([](int call) { return call < 2 ? 0 : -1; });
+    EXPECT_EQ(RunGame(), 0);
+    const Strings calls =
+        fake::CallStrings({"StartPlatform", "SelectBackBuffer", "SetClearColor",
+                           "SetTransparentColor", "PlaySoundHandle", "SleepMilliseconds",
+                           "PumpEvents", "ClearBackBuffer", "PresentBackBuffer", "StopPlatform"});
+    EXPECT_EQ(calls, (Strings{"StartPlatform()", "SelectBackBuffer()", "SetClearColor(0,0,55)",
+                              "SetTransparentColor(128,128,128)",
+                              "PlaySoundHandle(\"./snd/KWZc2.ogg\",2,3,1)",
+                              "SleepMilliseconds(1000)", "PumpEvents()", "ClearBackBuffer()",
+                              "PresentBackBuffer()", "PumpEvents()", "ClearBackBuffer()",
+                              "PresentBackBuffer()", "PumpEvents()", "StopPlatform()"}));
+    // Only the title was entered: its five pictures, no driving-scene loads.
+    EXPECT_EQ(fake::CallStrings({"LoadImageFile"}).size(), 5u);
+}
+
+TEST_F(FrameLoop, CloseDuringThePauseDrawsNothing) {
+    fake::SetPumpScript([](int) { return -1; });
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_TRUE(fake::CallStrings({"ClearBackBuffer", "DrawImageCentered"}).empty());
+    EXPECT_EQ(fake::CallStrings().back(), "StopPlatform()");
+}
+
+// Title: hold a key, let go, press Space, and the frame after that changes scene.
+TEST_F(FrameLoop, TheLeavingSceneDrawsOnceMoreAfterTheNewSceneIsEntered) {
+    fake::SetPumpScript([](int call) {
+        fake::ReleaseAllKeys();
+        if (call == 0) {
+            fake::SetKeyHeld(platform::key::kSpace, true);  // a press...
+        } else if (call == 3) {
+            fake::SetKeyHeld(platform::key::kSpace, true);  // ...let go in frame 2, Space in 4
+        }
+        return call < 6 ? 0 : -1;
+    });
+    RunGame();
+    const Strings calls =
+        fake::CallStrings({"ClearBackBuffer", "PresentBackBuffer", "StopSoundHandle", "SetTextSize",
+                           "DrawImageCentered", "FillRect"});
+    const int change = Find(calls, "StopSoundHandle(\"./snd/KWZc2.ogg\"");
+    ASSERT_GT(change, 0);
+    // Frame 5: the title's Exit, the driving scene's Enter, then the title's own picture.
+    EXPECT_EQ(calls[change - 1], "ClearBackBuffer()");
+    EXPECT_EQ(calls[change + 1], "SetTextSize(24)");
+    const int titleDraw = Find(calls, "DrawImageCentered(240,320,1,0,", change);
+    EXPECT_EQ(titleDraw, change + 2);
+    EXPECT_EQ(calls[titleDraw + 1], "PresentBackBuffer()");
+    // Frame 6: the driving scene's first Update (countdown) and Draw (darkened background).
+    EXPECT_EQ(calls[titleDraw + 2], "ClearBackBuffer()");
+    EXPECT_NE(Find(calls, "FillRect(0,0,480,640", titleDraw), -1);
+}
+
+}  // namespace

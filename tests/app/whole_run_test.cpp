@@ -1,0 +1,144 @@
+// Whole runs through the real start-up and frame loop, with scripted keys and random numbers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/input.h"
+
+namespace {
+
+// A small fixed generator standing in for the platform's.
+struct Lcg {
+    std::uint32_t state;
+    int operator()(int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % std::uint32_t(n + 1));
+    }
+};
+
+struct Observed {
+    std::vector<std::string> scenes;  // currentKey at each change
+    std::vector<int> gameStates;      // the driving scene's state at each change
+    std::int64_t finalElapsed = 0;
+    int hits = 0;
+    int pickups = 0;
+    int frames = 0;
+};
+
+// Drives a whole cycle: title, a run on the given difficulty (braking at bus stops now and
+// then), the result, and back to the title.
+Observed PlayCycle(int difficulty, std::uint32_t randomState) {
+    fake::Reset();
+    fake::SetRandomSource(Lcg{randomState});
+    Game game;
+    EXPECT_TRUE(StartGame(game));
+    Observed seen;
+    std::string lastScene;
+    int lastState = -1;
+    int step = 0;  // how far the player's script has come
+    int wait = 0;
+    int lastHitTimer = 0;
+    for (int frame = 0; frame < 20000 && step < 9; ++frame) {
+        fake::ReleaseAllKeys();
+        const std::string& scene = game.manager->currentKey;
+        const GameMainForOneScene& run = *game.gameMain;
+        // The player: any key, release, (Right), release, Space; drive; Space twice.
+        switch (step) {
+            case 0:
+                fake::SetKeyHeld(44, true);
+                ++step;
+                break;
+            case 1:
+                ++step;
+                break;
+            case 2:
+                if (difficulty == 1)
+                    fake::SetKeyHeld(platform::key::kRight, true);
+                ++step;
+                break;
+            case 3:
+                ++step;
+                break;
+            case 4:
+                fake::SetKeyHeld(platform::key::kSpace, true);
+                ++step;
+                break;
+            case 5:
+                if (scene == "GameMainForOne" && run.state == Driving) {
+                    // Pull in at a stop: go left and brake when one comes level.
+                    bool stopNear = false;
+                    for (const BusStop& s : run.busStops) {
+                        stopNear |= s.active && s.y > 430 && s.y < 600;
+                    }
+                    if (stopNear) {
+                        fake::SetKeyHeld(platform::key::kSpace, true);
+                        if (run.bus.x > 100 && frame % 2 == 0) {
+                            fake::SetKeyHeld(platform::key::kLeft, true);
+                        }
+                    } else if (run.bus.x < 240 && frame % 2 == 0 && run.cutInTimer == 0) {
+                        fake::SetKeyHeld(platform::key::kRight, true);
+                    }
+                }
+                if (scene == "GameMainForOne" && run.state == Finished && ++wait > 30) {
+                    fake::SetKeyHeld(platform::key::kSpace, true);
+                    ++step;
+                }
+                break;
+            case 6:
+                ++step;
+                break;
+            case 7:
+                fake::SetKeyHeld(platform::key::kSpace, true);
+                ++step;
+                break;
+            case 8:
+                if (scene == "Title")
+                    ++step;
+                break;
+        }
+        RunFrame(game);
+        ++seen.frames;
+        seen.hits += game.gameMain->hitTimer > lastHitTimer ? 1 : 0;
+        lastHitTimer = game.gameMain->hitTimer;
+        seen.pickups += game.gameMain->cutInTimer == 119 ? 1 : 0;
+        if (game.manager->currentKey != lastScene) {
+            lastScene = game.manager->currentKey;
+            seen.scenes.push_back(lastScene);
+        }
+        if (lastScene == "GameMainForOne" && game.gameMain->state != lastState) {
+            lastState = game.gameMain->state;
+            seen.gameStates.push_back(lastState);
+            if (lastState == Finished) {
+                seen.finalElapsed = game.gameMain->elapsedFrames;
+            }
+        }
+    }
+    StopGame(game);
+    return seen;
+}
+
+TEST(WholeRun, EasyAndHardRunsGoFromTitleThroughResultAndBack) {
+    for (int difficulty = 0; difficulty <= 1; ++difficulty) {
+        SCOPED_TRACE(difficulty);
+        const Observed seen = PlayCycle(difficulty, 12345u + std::uint32_t(difficulty));
+        EXPECT_EQ(seen.scenes,
+                  (std::vector<std::string>{"Title", "GameMainForOne", "ResultForOne", "Title"}));
+        EXPECT_EQ(seen.gameStates,
+                  (std::vector<int>{StartCountdown, Countdown, Driving, Finished}));
+        EXPECT_EQ(Difficulty, difficulty);
+        EXPECT_EQ(LastRunFrames, seen.finalElapsed);
+        EXPECT_GT(seen.hits, 0);
+        EXPECT_GT(seen.pickups, 0);
+        // The goal needs at least goal / top speed frames of driving.
+        EXPECT_GT(seen.frames, difficulty == 0 ? 25000 / 15 : 50000 / 30);
+        EXPECT_EQ(fake::CallStrings().back(), "StopPlatform()");
+        std::printf("difficulty %d: %d frames, %d hits, %d pickups, time %d s\n", difficulty,
+                    seen.frames, seen.hits, seen.pickups, LastRunFrames / 60);
+    }
+}
+
+}  // namespace
