@@ -30,12 +30,12 @@ std::string TestName() {
 }
 
 // easy.txt: the title on frames 1 to 11, the run entered on frame 12, the countdown from frame
-// 13 for 240 frames, the drive until the script's Space on frame 2617, the result from 2619.
+// 13 for 240 frames, the drive until the script's Space on frame 9017, the result from 9018.
 constexpr int kTitleFrame = 3;
 constexpr int kCountdownFrame = 100;
 constexpr int kDrivingFrame = 400;
-constexpr int kFinishFrame = 2616;
-constexpr int kResultFrame = 2620;
+constexpr int kFinishFrame = 9016;
+constexpr int kResultFrame = 9020;
 
 TEST(ReplayScreens, ShowTheTitleCountdownDrivingFinishAndResult) {
     const std::string folder = OutputFolder(TestName());

@@ -218,7 +218,10 @@ int Run(const Options& options, const replay::Script& script) {
     calls.sounds.reserve(256);
     platform::ObserveRandom(&OnRandom, &calls);
     platform::ObserveSound(&OnSound, &calls);
-    platform::UseHeadless(options.video, out.haveAudio);
+    // Always the loopback device: never a real sound card, and the voices advance only as far
+    // as the tool renders them, so sound is decoded and played alike with and without --audio.
+    platform::UseHeadless(options.video, true);
+    // StartPlatform keeps a generator that was given a random seed before it.
     platform::SetRandomSeed(options.randomSeed);
 
     Game game;
@@ -253,7 +256,7 @@ int Run(const Options& options, const replay::Script& script) {
         }
         if (ok && out.haveAudio) {
             if (!platform::RenderAudio(samples.data(), kAudioFramesPerFrame)) {
-                // No loopback device: the frame is silent, and the file keeps its length.
+                // No loopback device could be opened: silence, and the file keeps its length.
                 std::fill(samples.begin(), samples.end(), std::int16_t{0});
             }
             ok = out.audio.Write(samples.data(), kAudioFramesPerFrame, error);
