@@ -67,6 +67,10 @@ struct RunCase {
     double brakeDeceleration;
 };
 
+void PrintTo(const RunCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FullRun : public ::testing::TestWithParam<RunCase> {};
 
 // Title, choice, countdown, drive, finish, result and back to the title, in that order, with
@@ -142,11 +146,14 @@ TEST_P(FullRun, GoesFromTheTitleThroughTheResultBackToTheTitle) {
     }
     EXPECT_TRUE(sawObstacle);
 
-    // The result holds the run's own frame count.
+    // Space leaves the finish; the result holds the run's own frame count, which stopped at
+    // the finish.
     const int result = FirstFrame(trace, "ResultForOne");
-    const std::int64_t runFrames = trace[result - 1]["game"]["elapsedFrames"];
+    EXPECT_EQ(trace[result]["keys"], json::array({"space"}));
+    const std::int64_t runFrames = trace[result]["game"]["elapsedFrames"];
+    EXPECT_EQ(trace[finish]["game"]["elapsedFrames"], runFrames);
     EXPECT_EQ(trace[result]["lastRunFrames"], runFrames);
-    EXPECT_EQ(trace[result - 1]["keys"], json::array({"space"}));
+    EXPECT_EQ(trace[result - 1]["lastRunFrames"], 0);
     EXPECT_GT(runFrames, 0);
 
     // Back on the title with its music restarted.
