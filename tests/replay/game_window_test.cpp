@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,6 +31,19 @@ using replay_test::Rgb;
 
 bool HaveProgram(const char* name) {
     return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The game's single-copy rule is machine-wide: true when some copy of it is running already.
+bool GameAlreadyRunning() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const char name[] = "marumichi";  // the abstract socket name the game binds
+    std::memcpy(address.sun_path + 1, name, sizeof name - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + sizeof name);
+    const bool busy = bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0;
+    close(fd);
+    return busy;
 }
 
 void Pause(std::chrono::milliseconds time) {
@@ -120,7 +137,7 @@ std::string Capture(const std::string& display, const std::string& command, int 
 
 // The window's picture through ImageMagick, as binary PPM; empty on failure.
 Picture Screenshot(const std::string& display, const std::string& window) {
-    const std::string ppm = Capture(display, "import -window " + window + " ppm:-");
+    const std::string ppm = Capture(display, "import -window " + window + " -depth 8 ppm:-");
     Picture picture;
     int width = 0, height = 0, maxValue = 0, consumed = 0;
     if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 ||
@@ -175,6 +192,9 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
         if (!HaveProgram(program)) {
             GTEST_SKIP() << program << " is not installed";
         }
+    }
+    if (GameAlreadyRunning()) {
+        GTEST_SKIP() << "another copy of the game runs on this machine";
     }
     // The same moments from the replay tool: the title, and the countdown's darkened road.
     const std::string folder = replay_test::OutputFolder("GameWindow");
