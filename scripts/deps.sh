@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
-    libopenal-dev libsndfile1-dev libcairo2-dev libpng-dev nlohmann-json3-dev
+    libopenal-dev libsndfile1-dev libcairo2-dev
     libgtest-dev googletest
-    xvfb xdotool x11-utils imagemagick
+    xvfb xdotool x11-utils
+    libpng-dev nlohmann-json3-dev imagemagick
 )
 
 missing=()
