@@ -78,13 +78,14 @@ TEST(ReplayScreens, ShowTheTitleCountdownDrivingFinishAndResult) {
     // The title picture covers the cleared screen.
     EXPECT_LT(title.Count(0, 0, 480, 640, kClearColour), 480 * 640 / 10);
 
-    // The countdown is the road background at half brightness: darker than driving, at a
-    // place away from the number in the middle and the read-outs at the top.
+    // The countdown is the road background under black at 128 / 255: about half as bright as
+    // driving, at a place away from the number in the middle and the read-outs at the top.
     const double countdownLevel = countdown.MeanLevel(0, 60, 480, 200);
     const double drivingLevel = driving.MeanLevel(0, 60, 480, 200);
-    EXPECT_LT(countdownLevel, 0.7 * drivingLevel)
+    EXPECT_GT(countdownLevel, 0.4 * drivingLevel)
         << "countdown " << countdownLevel << ", driving " << drivingLevel;
-    EXPECT_GT(countdownLevel, 0.0);
+    EXPECT_LT(countdownLevel, 0.6 * drivingLevel)
+        << "countdown " << countdownLevel << ", driving " << drivingLevel;
 
     // The finish picture on the cleared screen: the corners keep the clear colour.
     for (auto [x, y] : {std::pair{0, 0}, {479, 0}, {0, 639}, {479, 639}, {5, 5}, {474, 634}}) {
@@ -93,7 +94,7 @@ TEST(ReplayScreens, ShowTheTitleCountdownDrivingFinishAndResult) {
 
     // The result's red digits at y 170 and below, 128 pixels high.
     const Rgb red{255, 0, 0};
-    EXPECT_GT(result.Count(0, 170, 480, 300, red), 1500);
+    EXPECT_GT(result.Count(0, 170, 480, 300, red), 3000);
     EXPECT_EQ(result.Count(0, 0, 480, 160, red), 0);
 }
 
@@ -143,12 +144,15 @@ TEST(ReplaySound, TitleMusicFromTheStartAndTheButtonOnTheFirstRelease) {
     }
 
     // Frame n's sound is samples (n - 1) * 1470 .. n * 1470.
-    EXPECT_GT(Rms(release, 0, kSamplesPerFrame), 100.0) << "the title music is silent";
+    EXPECT_GT(Rms(release, 0, kSamplesPerFrame), 1000.0) << "the title music is silent";
     const std::size_t buttonStart = static_cast<std::size_t>(button - 1) * kSamplesPerFrame;
+    const std::size_t buttonEnd = buttonStart + kSamplesPerFrame;
     EXPECT_TRUE(std::equal(release.begin(), release.begin() + buttonStart, hold.begin()))
         << "the two runs differ before the release";
-    const double added = Rms(release, buttonStart, buttonStart + 10 * kSamplesPerFrame, &hold);
-    EXPECT_GT(added, 100.0) << "no button sound over the music";
+    // The release's own frame already carries the button, well above the music alone.
+    const double added = Rms(release, buttonStart, buttonEnd, &hold);
+    EXPECT_GT(added, 3000.0) << "no button sound over the music";
+    EXPECT_GT(Rms(release, buttonStart, buttonEnd), 2 * Rms(hold, buttonStart, buttonEnd));
 }
 
 }  // namespace
