@@ -29,13 +29,13 @@ std::string TestName() {
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
-// easy.txt: the title on frames 1 to 11, the run entered on frame 12, the countdown from frame
-// 13 for 240 frames, the drive until the script's Space on frame 9017, the result from 9018.
+// hard.txt: the title on frames 1 to 17, the run entered on frame 18, the countdown from frame
+// 19 for 240 frames, the drive until the script's Space on frame 6523, the result from 6524.
 constexpr int kTitleFrame = 3;
 constexpr int kCountdownFrame = 100;
 constexpr int kDrivingFrame = 400;
-constexpr int kFinishFrame = 9016;
-constexpr int kResultFrame = 9020;
+constexpr int kFinishFrame = 6522;
+constexpr int kResultFrame = 6526;
 
 TEST(ReplayScreens, ShowTheTitleCountdownDrivingFinishAndResult) {
     const std::string folder = OutputFolder(TestName());
@@ -43,7 +43,7 @@ TEST(ReplayScreens, ShowTheTitleCountdownDrivingFinishAndResult) {
                                "," + std::to_string(kDrivingFrame) + "," +
                                std::to_string(kFinishFrame) + "," + std::to_string(kResultFrame);
     std::string errors;
-    ASSERT_EQ(RunReplay({"--script", ScriptPath("easy.txt"), "--video", "soft", "--trace",
+    ASSERT_EQ(RunReplay({"--script", ScriptPath("hard.txt"), "--video", "soft", "--trace",
                          folder + "/trace.jsonl", "--shots", folder, "--shot-frames", frames},
                         &errors),
               0)
@@ -57,7 +57,7 @@ TEST(ReplayScreens, ShowTheTitleCountdownDrivingFinishAndResult) {
     ASSERT_EQ(trace[kFinishFrame]["game"]["state"], 3);
     ASSERT_EQ(trace[kResultFrame]["scene"], "ResultForOne");
     const int seconds = trace[kResultFrame]["lastRunFrames"].get<int>() / 60;
-    ASSERT_GE(seconds, 10) << "the result should show two digits";
+    ASSERT_GE(seconds, 10) << "the result should show at least two digits";
 
     auto shot = [&](int frame) {
         char name[32];
