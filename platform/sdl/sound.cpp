@@ -1,20 +1,325 @@
-// Placeholder until the OpenAL sound layer lands: every sound fails to load.
-#include "platform/headless.h"
-#include "platform/sdl/audio_internal.h"
+// Sounds through OpenAL Soft: one buffer per sound, a few sources (voices) playing it in turn.
+// Without a device every call still keeps its books, so handles, names and traces stay the same
+// whether or not anything is heard.
 #include "platform/sound.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/sdl/audio_decode.h"
+#include "platform/sdl/audio_internal.h"
+
 namespace platform {
+namespace {
+
+constexpr int kMaxVoices = 8;
+constexpr ALCint kLoopbackRate = 44100;
+
+struct Sound {
+    std::string path;  // as given to the load: the cache key
+    std::string name;  // without folders, for traces
+    int frames = 0;
+    int sampleRate = 0;
+    ALuint buffer = 0;  // 0 without a device
+    std::array<ALuint, kMaxVoices> sources{};
+    int voices = 1;      // sources made (or that would be, without a device)
+    int playVoices = 1;  // voices in the rotation: 1 once the sound has a loop position
+    int nextVoice = 0;
+    bool hasLoop = false;
+    int loopStart = 0;
+};
+
+struct Audio {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;  // set only for the loopback device
+    bool directChannels = false;
+    std::vector<Sound> sounds;
+    SoundObserver observer = nullptr;
+    void* observerContext = nullptr;
+};
+
+Audio& A() {
+    static Audio audio;
+    return audio;
+}
+
+bool HasDevice() {
+    return A().context != nullptr;
+}
+
+Sound* Find(int handle) {
+    auto& sounds = A().sounds;
+    if (handle < 0 || handle >= static_cast<int>(sounds.size())) {
+        return nullptr;
+    }
+    return &sounds[static_cast<std::size_t>(handle)];
+}
+
+void ReleaseVoices(Sound& sound) {
+    if (!HasDevice()) {
+        return;
+    }
+    for (int v = 0; v < sound.voices; ++v) {
+        ALuint& source = sound.sources[static_cast<std::size_t>(v)];
+        if (source != 0) {
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+            alDeleteSources(1, &source);
+            source = 0;
+        }
+    }
+    if (sound.buffer != 0) {
+        alDeleteBuffers(1, &sound.buffer);
+        sound.buffer = 0;
+    }
+}
+
+// Hands the decoded samples to the mixer. False (and nothing left behind) when it runs out of
+// buffers or sources.
+bool UploadVoices(Sound& sound, const detail::DecodedSound& decoded) {
+    alGetError();
+    alGenBuffers(1, &sound.buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        sound.buffer = 0;
+        return false;
+    }
+    alBufferData(sound.buffer, AL_FORMAT_STEREO16, decoded.samples.data(),
+                 static_cast<ALsizei>(decoded.samples.size() * sizeof(std::int16_t)),
+                 decoded.sampleRate);
+    bool ok = alGetError() == AL_NO_ERROR;
+    for (int v = 0; ok && v < sound.voices; ++v) {
+        ALuint& source = sound.sources[static_cast<std::size_t>(v)];
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) {
+            source = 0;
+            ok = false;
+            break;
+        }
+        // Left to the left, right to the right, at the file's own level: no virtual speakers.
+        if (A().directChannels) {
+            alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        }
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(sound.buffer));
+        ok = alGetError() == AL_NO_ERROR;
+    }
+    if (!ok) {
+        ReleaseVoices(sound);
+    }
+    return ok;
+}
+
+void Notify(bool play, int handle) {
+    if (A().observer != nullptr) {
+        A().observer(play, handle, A().observerContext);
+    }
+}
+
+const char* BaseName(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') {
+            name = p + 1;
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
 namespace detail {
-bool StartAudio(bool) { return false; }
-void StopAudio() {}
+
+bool StartAudio(bool loopback) {
+    StopAudio();
+    Audio& audio = A();
+    ALCdevice* device = nullptr;
+    std::vector<ALCint> attributes;
+    if (loopback) {
+        if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+            return false;
+        }
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+            alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (open == nullptr || render == nullptr) {
+            return false;
+        }
+        device = open(nullptr);
+        if (device == nullptr) {
+            return false;
+        }
+        audio.render = render;
+        // The limiter would shape the first samples of every sound: what is rendered into memory
+        // stays exactly what was mixed.
+        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                      ALC_SHORT_SOFT,           ALC_FREQUENCY,   kLoopbackRate,
+                      ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,       0};
+    } else {
+        device = alcOpenDevice(nullptr);
+        if (device == nullptr) {
+            return false;
+        }
+    }
+    ALCcontext* context =
+        alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());
+    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+        if (context != nullptr) {
+            alcDestroyContext(context);
+        }
+        alcCloseDevice(device);
+        audio.render = nullptr;
+        return false;
+    }
+    audio.device = device;
+    audio.context = context;
+    audio.directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+    return true;
+}
+
+void StopAudio() {
+    Audio& audio = A();
+    for (Sound& sound : audio.sounds) {
+        ReleaseVoices(sound);
+    }
+    audio.sounds.clear();
+    audio.sounds.shrink_to_fit();
+    if (audio.context != nullptr) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(audio.context);
+        audio.context = nullptr;
+    }
+    if (audio.device != nullptr) {
+        alcCloseDevice(audio.device);
+        audio.device = nullptr;
+    }
+    audio.render = nullptr;
+    audio.directChannels = false;
+}
+
 }  // namespace detail
 
-int LoadSoundFile(const char*, int, int) { return -1; }
-int SetSoundLoopPosition(int, int) { return -1; }
-int PlaySoundHandle(int, int, int) { return -1; }
-int StopSoundHandle(int) { return -1; }
-bool RenderAudio(std::int16_t*, int) { return false; }
-const char* SoundFileName(int) { return ""; }
-void ObserveSound(SoundObserver, void*) {}
+int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
+    if (path == nullptr) {
+        return -1;
+    }
+    auto& sounds = A().sounds;
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (sounds[i].path == path) {
+            return static_cast<int>(i);
+        }
+    }
+    detail::DecodedSound decoded;
+    if (!detail::DecodeSoundFile(path, decoded)) {
+        return -1;
+    }
+    Sound sound;
+    sound.path = path;
+    sound.name = BaseName(path);
+    sound.frames = decoded.frames;
+    sound.sampleRate = decoded.sampleRate;
+    sound.voices = voices < 1 ? 1 : (voices > kMaxVoices ? kMaxVoices : voices);
+    sound.playVoices = sound.voices;
+    if (HasDevice() && !UploadVoices(sound, decoded)) {
+        return -1;
+    }
+    sounds.push_back(std::move(sound));
+    return static_cast<int>(sounds.size() - 1);
+}
+
+int SetSoundLoopPosition(int milliseconds, int handle) {
+    Sound* sound = Find(handle);
+    if (sound == nullptr || milliseconds < 0) {
+        return -1;
+    }
+    const std::int64_t start = std::int64_t{sound->sampleRate} * milliseconds / 1000;
+    if (start >= sound->frames) {
+        return -1;
+    }
+    // Every scene entry sets the same position again, often with the music still attached.
+    if (sound->hasLoop && sound->loopStart == start) {
+        return 0;
+    }
+    if (HasDevice()) {
+        // The mixer refuses new loop points on a buffer that any source holds.
+        for (int v = 0; v < sound->voices; ++v) {
+            const ALuint source = sound->sources[static_cast<std::size_t>(v)];
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+        }
+        const ALint points[2] = {static_cast<ALint>(start), sound->frames};
+        alGetError();
+        alBufferiv(sound->buffer, AL_LOOP_POINTS_SOFT, points);
+        const bool set = alGetError() == AL_NO_ERROR;
+        for (int v = 0; v < sound->voices; ++v) {
+            alSourcei(sound->sources[static_cast<std::size_t>(v)], AL_BUFFER,
+                      static_cast<ALint>(sound->buffer));
+        }
+        if (!set) {
+            return -1;
+        }
+    }
+    sound->hasLoop = true;
+    sound->loopStart = static_cast<int>(start);
+    sound->playVoices = 1;
+    sound->nextVoice = 0;
+    return 0;
+}
+
+int PlaySoundHandle(int handle, int mode, int /*fromStart*/) {
+    Notify(true, handle);
+    Sound* sound = Find(handle);
+    if (sound == nullptr) {
+        return -1;
+    }
+    const int voice = sound->nextVoice;
+    sound->nextVoice = (voice + 1) % sound->playVoices;
+    if (HasDevice()) {
+        // Rewinding stops the voice wherever it was; every play starts at the first sample.
+        const ALuint source = sound->sources[static_cast<std::size_t>(voice)];
+        alSourceRewind(source);
+        alSourcei(source, AL_LOOPING, mode == kPlayLooped ? AL_TRUE : AL_FALSE);
+        alSourcePlay(source);
+    }
+    return 0;
+}
+
+int StopSoundHandle(int handle) {
+    Notify(false, handle);
+    Sound* sound = Find(handle);
+    if (sound == nullptr) {
+        return -1;
+    }
+    if (HasDevice()) {
+        alSourceStopv(sound->voices, sound->sources.data());
+    }
+    return 0;
+}
+
+bool RenderAudio(std::int16_t* out, int frameCount) {
+    Audio& audio = A();
+    if (audio.render == nullptr || out == nullptr || frameCount < 0) {
+        return false;
+    }
+    audio.render(audio.device, out, frameCount);
+    return true;
+}
+
+const char* SoundFileName(int handle) {
+    const Sound* sound = Find(handle);
+    return sound == nullptr ? "" : sound->name.c_str();
+}
+
+void ObserveSound(SoundObserver observer, void* context) {
+    A().observer = observer;
+    A().observerContext = context;
+}
 
 }  // namespace platform

@@ -1,0 +1,20 @@
+// Turning a sound file into samples the mixer can take as they are.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::detail {
+
+struct DecodedSound {
+    std::vector<std::int16_t> samples;  // interleaved stereo: left, right, left, ...
+    int frames = 0;
+    int sampleRate = 0;
+};
+
+// Decodes the whole file (MP3, Ogg Vorbis, or anything else libsndfile reads) to 16-bit stereo;
+// mono is copied to both sides. False for a missing, empty, truncated or corrupt file, or one
+// with no sample at all, more than two channels or too many samples for one mixer buffer.
+bool DecodeSoundFile(const char* path, DecodedSound& out);
+
+}  // namespace platform::detail

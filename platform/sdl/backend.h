@@ -1,0 +1,45 @@
+// State shared by the services of the SDL backend. Everything runs on the game's one thread.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/headless.h"
+
+namespace platform::detail {
+
+constexpr int kBackBufferWidth = 960;
+constexpr int kBackBufferHeight = 640;
+constexpr int kVisibleWidth = 480;
+constexpr int kVisibleHeight = 640;
+
+struct Backend {
+    bool started = false;
+    bool headless = false;
+    HeadlessVideo headlessVideo = HeadlessVideo::kSoft;
+    bool loopbackAudio = false;
+
+    SDL_Window* window = nullptr;
+    // Null whenever drawing must do nothing (not started, or headless without video).
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* offscreen = nullptr;  // headless drawing target
+
+    int blendMode = 0;
+    int blendParam = 255;
+};
+
+Backend& GetBackend();
+
+// The alpha that drawing under the current blend mode multiplies its own opacity by.
+Uint8 BlendAlpha();
+
+// Called by StartPlatform / StopPlatform of window.cpp.
+void StartPictures();
+void StopPictures();
+void StartText();
+void StopText();
+void StartInput();
+void StopInput();
+// Pads come and go through window events.
+void HandleInputEvent(const SDL_Event& event);
+
+}  // namespace platform::detail

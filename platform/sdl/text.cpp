@@ -1,0 +1,219 @@
+// Text in a bold fixed-pitch Japanese gothic face, without anti-aliasing. Each glyph is rendered
+// once per size, white, into a texture of its own and tinted when drawn.
+#include "platform/text.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "platform/sdl/backend.h"
+#include "platform/sdl/utf8.h"
+
+namespace platform {
+
+namespace {
+
+using detail::GetBackend;
+
+constexpr int kDefaultTextSize = 16;
+constexpr int kLargestTextSize = 1024;
+
+struct Glyph {
+    SDL_Texture* texture = nullptr;  // null for a glyph with no pixels
+    int width = 0;
+    int height = 0;
+    int offsetX = 0;  // from the pen position to the texture's left edge
+    int advance = 0;
+};
+
+struct Text {
+    bool ttfStarted = false;
+    bool faceLookedUp = false;
+    std::string facePath;  // empty: no face installed, text draws nothing
+    int faceIndex = 0;
+    bool syntheticBold = false;
+    int size = kDefaultTextSize;
+    std::unordered_map<int, TTF_Font*> fonts;         // by size
+    std::unordered_map<std::uint64_t, Glyph> glyphs;  // by size << 32 | code point
+};
+
+Text& GetText() {
+    static Text text;
+    return text;
+}
+
+// A monospace face with Japanese glyphs, bold when one is installed; any face as a fallback.
+void LookUpFace(Text& text) {
+    text.faceLookedUp = true;
+    if (FcInit() == FcFalse) {
+        return;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) {
+        return;
+    }
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+        text.facePath = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
+            text.faceIndex = index;
+        }
+        // fontconfig asks for emboldening when the family has no bold face of its own.
+        int weight = FC_WEIGHT_REGULAR;
+        FcBool embolden = FcFalse;
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        text.syntheticBold = embolden == FcTrue || weight < FC_WEIGHT_DEMIBOLD;
+    }
+    FcPatternDestroy(match);
+    // Only the file name is kept: fontconfig's tables are not needed again.
+    FcFini();
+}
+
+TTF_Font* FontOfSize(int size) {
+    auto& text = GetText();
+    if (auto found = text.fonts.find(size); found != text.fonts.end()) {
+        return found->second;
+    }
+    if (!text.faceLookedUp) {
+        LookUpFace(text);
+    }
+    TTF_Font* font = nullptr;
+    if (!text.facePath.empty()) {
+        // At 72 dots per inch a point is a pixel: the em square, the character height without
+        // internal leading, is size pixels tall.
+        font = TTF_OpenFontIndex(text.facePath.c_str(), size, text.faceIndex);
+        if (font != nullptr) {
+            TTF_SetFontHinting(font, TTF_HINTING_MONO);
+            TTF_SetFontKerning(font, 0);
+            if (text.syntheticBold) {
+                TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+            }
+        }
+    }
+    text.fonts.emplace(size, font);
+    return font;
+}
+
+const Glyph* GlyphOf(TTF_Font* font, int size, std::uint32_t codePoint) {
+    auto& text = GetText();
+    std::uint64_t key = (std::uint64_t(static_cast<std::uint32_t>(size)) << 32) | codePoint;
+    if (auto found = text.glyphs.find(key); found != text.glyphs.end()) {
+        return &found->second;
+    }
+    Glyph glyph;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, codePoint, &minX, &maxX, &minY, &maxY, &advance) == 0) {
+        glyph.advance = advance;
+        glyph.offsetX = minX < 0 ? minX : 0;
+    }
+    // Solid rendering: every pixel is fully the glyph's colour or fully transparent.
+    SDL_Surface* surface = TTF_RenderGlyph32_Solid(font, codePoint, SDL_Color{255, 255, 255, 255});
+    if (surface != nullptr) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (argb != nullptr) {
+            glyph.texture = SDL_CreateTextureFromSurface(GetBackend().renderer, argb);
+            glyph.width = argb->w;
+            glyph.height = argb->h;
+            SDL_FreeSurface(argb);
+        }
+        if (glyph.texture != nullptr) {
+            SDL_SetTextureBlendMode(glyph.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(glyph.texture, SDL_ScaleModeNearest);
+        }
+    }
+    return &text.glyphs.emplace(key, glyph).first->second;
+}
+
+}  // namespace
+
+namespace detail {
+
+void StartText() {
+    auto& text = GetText();
+    text.ttfStarted = TTF_Init() == 0;
+    text.size = kDefaultTextSize;
+}
+
+void StopText() {
+    auto& text = GetText();
+    for (auto& [key, glyph] : text.glyphs) {
+        if (glyph.texture != nullptr) {
+            SDL_DestroyTexture(glyph.texture);
+        }
+    }
+    for (auto& [size, font] : text.fonts) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
+    if (text.ttfStarted) {
+        TTF_Quit();
+    }
+    // The face found stays known: fonts installed while running are not looked for.
+    text.glyphs.clear();
+    text.fonts.clear();
+    text.ttfStarted = false;
+}
+
+}  // namespace detail
+
+void SetTextSize(int size) {
+    if (size > 0 && size <= kLargestTextSize) {
+        GetText().size = size;
+    }
+}
+
+void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
+    auto& text = GetText();
+    SDL_Renderer* renderer = GetBackend().renderer;
+    if (renderer == nullptr || !text.ttfStarted || format == nullptr) {
+        return;
+    }
+    TTF_Font* font = FontOfSize(text.size);
+    if (font == nullptr) {
+        return;
+    }
+    char buffer[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    if (length <= 0) {
+        return;
+    }
+    const auto red = static_cast<Uint8>(colour >> 16);
+    const auto green = static_cast<Uint8>(colour >> 8);
+    const auto blue = static_cast<Uint8>(colour);
+    const Uint8 alpha = detail::BlendAlpha();
+    const char* cursor = buffer;
+    int penX = x;
+    std::uint32_t codePoint = 0;
+    while (detail::NextCodePoint(&cursor, &codePoint)) {
+        const Glyph* glyph = GlyphOf(font, text.size, codePoint);
+        if (glyph->texture != nullptr) {
+            SDL_SetTextureColorMod(glyph->texture, red, green, blue);
+            SDL_SetTextureAlphaMod(glyph->texture, alpha);
+            SDL_Rect target{penX + glyph->offsetX, y, glyph->width, glyph->height};
+            SDL_RenderCopy(renderer, glyph->texture, nullptr, &target);
+        }
+        penX += glyph->advance;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,334 @@
+// Window, frame pacing and the platform's lifetime.
+#include "platform/window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "platform/headless.h"
+#include "platform/sdl/audio_internal.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/single_copy.h"
+
+namespace platform {
+
+namespace detail {
+
+Backend& GetBackend() {
+    static Backend backend;
+    return backend;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::GetBackend;
+
+constexpr char kSingleCopyName[] = "marumichi";
+constexpr Uint32 kInactiveWaitMs = 100;
+
+struct Settings {
+    bool windowed = true;
+    std::string caption = "Marumichi";
+    bool resizable = false;
+    int clientWidth = detail::kVisibleWidth;
+    int clientHeight = detail::kVisibleHeight;
+};
+
+Settings& GetSettings() {
+    static Settings settings;
+    return settings;
+}
+
+detail::SingleCopyLock& GetLock() {
+    static detail::SingleCopyLock lock;
+    return lock;
+}
+
+detail::FramePacer& GetPacer() {
+    static detail::FramePacer pacer(
+        [] {
+            return std::chrono::duration_cast<detail::FramePacer::Duration>(
+                std::chrono::steady_clock::now().time_since_epoch());
+        },
+        [](detail::FramePacer::Duration wait) { std::this_thread::sleep_for(wait); });
+    return pacer;
+}
+
+bool quitRequested = false;
+
+bool StartHeadless() {
+    auto& backend = GetBackend();
+    if (backend.headlessVideo == HeadlessVideo::kSoft) {
+        backend.offscreen = SDL_CreateRGBSurfaceWithFormat(
+            0, detail::kBackBufferWidth, detail::kBackBufferHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (backend.offscreen == nullptr) {
+            return false;
+        }
+        backend.renderer = SDL_CreateSoftwareRenderer(backend.offscreen);
+        if (backend.renderer == nullptr) {
+            SDL_FreeSurface(backend.offscreen);
+            backend.offscreen = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The display's refresh rate in Hz, 0 when it is not known (virtual displays).
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+// Vsync paces the game by itself only at 60 Hz. Below 100 Hz, or at an unknown rate, the
+// vertical-blank wait would fight the 1/60 s clock and cost whole refreshes, so it is turned
+// off; faster displays keep it and show each frame at the first blank after its tick.
+void ChoosePacing(SDL_Renderer* renderer, SDL_Window* window) {
+    SDL_RendererInfo info{};
+    bool vsync =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    int refresh = RefreshRate(window);
+    bool vsyncAt60Hz = vsync && refresh >= 59 && refresh <= 61;
+    if (vsync && !vsyncAt60Hz && refresh < 100) {
+        SDL_RenderSetVSync(renderer, 0);
+    }
+    GetPacer().Reset(vsyncAt60Hz);
+}
+
+bool StartWindow() {
+    auto& backend = GetBackend();
+    auto& settings = GetSettings();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without pads the game still runs.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (settings.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (!settings.windowed) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    backend.window =
+        SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.clientWidth, settings.clientHeight, flags);
+    if (backend.window == nullptr) {
+        std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
+        return false;
+    }
+    backend.renderer = SDL_CreateRenderer(backend.window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (backend.renderer == nullptr) {
+        backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (backend.renderer == nullptr) {
+        std::fprintf(stderr, "Marumichi: no renderer for the window: %s\n", SDL_GetError());
+        return false;
+    }
+    ChoosePacing(backend.renderer, backend.window);
+    SDL_RaiseWindow(backend.window);
+    return true;
+}
+
+void ReleaseVideo() {
+    auto& backend = GetBackend();
+    if (backend.renderer != nullptr) {
+        SDL_DestroyRenderer(backend.renderer);
+        backend.renderer = nullptr;
+    }
+    if (backend.offscreen != nullptr) {
+        SDL_FreeSurface(backend.offscreen);
+        backend.offscreen = nullptr;
+    }
+    if (backend.window != nullptr) {
+        SDL_DestroyWindow(backend.window);
+        backend.window = nullptr;
+    }
+    if (!backend.headless) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool WindowActive() {
+    Uint32 flags = SDL_GetWindowFlags(GetBackend().window);
+    return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0 &&
+           (flags & SDL_WINDOW_HIDDEN) == 0;
+}
+
+void HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        quitRequested = true;
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        quitRequested = true;
+    } else {
+        detail::HandleInputEvent(event);
+    }
+}
+
+}  // namespace
+
+void SetLogFileEnabled(bool) {
+    // Nothing is ever written to disk, log or otherwise.
+}
+
+void SetWindowedMode(bool windowed) {
+    GetSettings().windowed = windowed;
+}
+
+void SetWindowCaption(const char* caption) {
+    GetSettings().caption = caption != nullptr ? caption : "";
+    if (GetBackend().window != nullptr) {
+        SDL_SetWindowTitle(GetBackend().window, GetSettings().caption.c_str());
+    }
+}
+
+void SetWindowSizePolicy(bool resizable, bool) {
+    // The back buffer is never fitted to the window: it is shown 1:1 from the top-left corner.
+    GetSettings().resizable = resizable;
+}
+
+void SetScreenMode(int, int, int, int) {
+    // The back buffer is always 960 x 640; the display keeps its own mode in a window.
+}
+
+void SetWindowClientSize(int width, int height) {
+    auto& settings = GetSettings();
+    if (width <= 0 || height <= 0 ||
+        (width == settings.clientWidth && height == settings.clientHeight)) {
+        return;
+    }
+    settings.clientWidth = width;
+    settings.clientHeight = height;
+    if (GetBackend().window != nullptr) {
+        SDL_SetWindowSize(GetBackend().window, width, height);
+    }
+}
+
+int StartPlatform() {
+    auto& backend = GetBackend();
+    if (backend.started) {
+        return 0;
+    }
+    quitRequested = false;
+    if (backend.headless) {
+        if (!StartHeadless()) {
+            return -1;
+        }
+    } else {
+        // A second copy ends quietly and leaves the first alone.
+        if (!GetLock().Acquire(kSingleCopyName)) {
+            return -1;
+        }
+        if (!StartWindow()) {
+            ReleaseVideo();
+            GetLock().Release();
+            return -1;
+        }
+    }
+    backend.started = true;
+    backend.blendMode = 0;
+    backend.blendParam = 255;
+    detail::StartPictures();
+    detail::StartText();
+    detail::StartInput();
+    detail::StartAudio(backend.headless && backend.loopbackAudio);
+    return 0;
+}
+
+void SelectBackBuffer() {
+    // Drawing always goes to the back buffer.
+}
+
+int PumpEvents() {
+    auto& backend = GetBackend();
+    if (!backend.started) {
+        return -1;
+    }
+    if (backend.headless) {
+        return 0;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event);
+    }
+    while (!quitRequested && !WindowActive()) {
+        if (SDL_WaitEventTimeout(&event, kInactiveWaitMs) != 0) {
+            HandleEvent(event);
+        }
+    }
+    return quitRequested ? -1 : 0;
+}
+
+void PresentBackBuffer() {
+    auto& backend = GetBackend();
+    if (!backend.started || backend.renderer == nullptr) {
+        return;
+    }
+    if (backend.headless) {
+        SDL_RenderFlush(backend.renderer);
+        return;
+    }
+    SDL_RenderPresent(backend.renderer);
+    GetPacer().FramePresented();
+}
+
+void StopPlatform() {
+    auto& backend = GetBackend();
+    if (!backend.started) {
+        return;
+    }
+    detail::StopAudio();
+    detail::StopInput();
+    detail::StopText();
+    detail::StopPictures();
+    ReleaseVideo();
+    GetLock().Release();
+    backend.started = false;
+}
+
+void SleepMilliseconds(int milliseconds) {
+    if (milliseconds > 0) {
+        SDL_Delay(static_cast<Uint32>(milliseconds));
+    }
+}
+
+void UseHeadless(HeadlessVideo video, bool loopbackAudio) {
+    auto& backend = GetBackend();
+    if (backend.started) {
+        return;
+    }
+    backend.headless = true;
+    backend.headlessVideo = video;
+    backend.loopbackAudio = loopbackAudio;
+}
+
+bool ReadVisibleFrame(std::uint32_t* pixels) {
+    auto& backend = GetBackend();
+    if (!backend.started || backend.offscreen == nullptr || pixels == nullptr) {
+        return false;
+    }
+    SDL_RenderFlush(backend.renderer);
+    const SDL_Surface* surface = backend.offscreen;
+    for (int y = 0; y < detail::kVisibleHeight; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < detail::kVisibleWidth; ++x) {
+            // The window is opaque whatever alpha the drawing left behind.
+            pixels[y * detail::kVisibleWidth + x] = row[x] | 0xFF000000u;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+// Decoding whole files, and refusing the ones that are not sound.
+#include "platform/sdl/audio_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/sound.h"
+#include "tests/platform/audio_fixtures.h"
+
+namespace {
+
+using namespace audio_test;
+
+struct DecodeCase {
+    const char* name;
+    int format;
+    int channels;
+    int rate;
+    int frames;
+    int slack;  // frames the codec may add or drop at the ends
+};
+
+// An MP3 frame is 1152 samples; Vorbis keeps the exact length in its pages.
+const DecodeCase kDecodeCases[] = {
+    {"mono.ogg", kOgg, 1, 44100, 44100, 2},
+    {"stereo.ogg", kOgg, 2, 44100, 30000, 2},
+    {"slow.ogg", kOgg, 1, 22050, 22050, 2},
+    {"mono.mp3", kMp3, 1, 44100, 44100, 2304},
+    {"stereo.mp3", kMp3, 2, 44100, 30000, 2304},
+    {"mono.wav", kWav, 1, 44100, 12345, 0},
+    {"stereo.wav", kWav, 2, 44100, 12345, 0},
+    {"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 12345, 0},
+};
+
+class DecodeTest : public LoopbackTest, public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(DecodeTest, KeepsLengthRateLevelAndSides) {
+    const DecodeCase& c = GetParam();
+    constexpr double kAmplitude = 8000;
+    // Stereo files sound on the left only, so that a swap or a mix of the sides shows.
+    std::vector<std::int16_t> samples = Tone(c.frames, c.channels, c.rate, 441, kAmplitude);
+    for (std::size_t i = 1; c.channels == 2 && i < samples.size(); i += 2) {
+        samples[i] = 0;
+    }
+    const std::string path = WriteSound(dir_.File(c.name), c.format, c.channels, c.rate, samples);
+
+    platform::detail::DecodedSound decoded;
+    ASSERT_TRUE(platform::detail::DecodeSoundFile(path.c_str(), decoded));
+    EXPECT_EQ(decoded.sampleRate, c.rate);
+    EXPECT_NEAR(decoded.frames, c.frames, c.slack);
+    ASSERT_EQ(decoded.samples.size(), static_cast<std::size_t>(decoded.frames) * 2);
+    double left = 0;
+    double right = 0;
+    int sidesDiffer = 0;
+    for (int i = 0; i < decoded.frames; ++i) {
+        const int l = decoded.samples[static_cast<std::size_t>(i) * 2];
+        const int r = decoded.samples[static_cast<std::size_t>(i) * 2 + 1];
+        left += double(l) * l;
+        right += double(r) * r;
+        sidesDiffer += l != r;
+    }
+    const double tone = kAmplitude / std::sqrt(2.0);
+    EXPECT_NEAR(std::sqrt(left / decoded.frames), tone, tone * 0.05);
+    if (c.channels == 1) {
+        EXPECT_EQ(sidesDiffer, 0);
+    } else {
+        EXPECT_LT(std::sqrt(right / decoded.frames), tone * 0.05);
+    }
+
+    // Played once through the mixer, it sounds for its length at the output rate.
+    const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(platform::PlaySoundHandle(handle, platform::kPlayOnce, 1), 0);
+    const int expected = static_cast<int>(std::int64_t{c.frames} * kRate / c.rate);
+    const std::vector<std::int16_t> out = Render(expected + 8192);
+    int last = -1;
+    int rightPeak = 0;
+    for (int i = 0; i < expected + 8192; ++i) {
+        if (std::abs(Left(out, i)) > kAmplitude / 4) {
+            last = i;
+        }
+        rightPeak = std::max(rightPeak, std::abs(Right(out, i)));
+    }
+    EXPECT_NEAR(last, expected, c.slack * kRate / c.rate + 200);
+    if (c.channels == 1) {
+        EXPECT_GT(rightPeak, kAmplitude * 0.9);
+    } else {
+        EXPECT_LT(rightPeak, kAmplitude * 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecodeTest, ::testing::ValuesIn(kDecodeCases),
+                         [](const auto& param) {
+                             std::string name = param.param.name;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
+
+// A bad file of some kind, made from a good one.
+struct BadCase {
+    const char* name;
+    const char* source;  // the good file it starts from, or "" for none
+    double keep;         // fraction of the good file kept (truncation)
+    bool scramble;       // bytes after the first 200 replaced by junk
+};
+
+const BadCase kBadCases[] = {
+    {"missing.ogg", "", 0, false},
+    {"empty.ogg", "good.ogg", 0.0, false},
+    {"empty.mp3", "good.mp3", 0.0, false},
+    {"header_only.ogg", "good.ogg", 0.02, false},
+    {"header_only.mp3", "good.mp3", 0.02, false},
+    {"half.ogg", "good.ogg", 0.5, false},
+    {"half.mp3", "good.mp3", 0.5, false},
+    {"most.ogg", "good.ogg", 0.9, false},
+    {"most.mp3", "good.mp3", 0.9, false},
+    {"nearly_all.ogg", "good.ogg", 0.99, false},
+    {"nearly_all.mp3", "good.mp3", 0.99, false},
+    {"scrambled.ogg", "good.ogg", 1.0, true},
+    {"scrambled.mp3", "good.mp3", 1.0, true},
+    {"scrambled.flac", "good.flac", 1.0, true},
+    {"text.mp3", "text", 1.0, false},
+    {"folder.ogg", "folder", 1.0, false},
+};
+
+class BadFileTest : public LoopbackTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadFileTest, GivesMinusOneAndPlaysNothing) {
+    const BadCase& c = GetParam();
+    const std::vector<std::int16_t> tone = Tone(2 * kRate, 2, kRate, 330, 9000);
+    const std::string path = dir_.File(c.name);
+    const std::string source = c.source;
+    if (source == "text") {
+        WriteBytes(path, {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd', '\n'});
+    } else if (source == "folder") {
+        std::filesystem::create_directory(path);
+    } else if (!source.empty()) {
+        const int format = source.ends_with(".ogg")   ? kOgg
+                           : source.ends_with(".mp3") ? kMp3
+                                                      : SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        std::vector<char> bytes = ReadBytes(WriteSound(dir_.File(source), format, 2, kRate, tone));
+        ASSERT_GT(bytes.size(), 1000u);
+        bytes.resize(static_cast<std::size_t>(double(bytes.size()) * c.keep));
+        if (c.scramble) {
+            for (std::size_t i = 200; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<char>(i * 7919u >> 3);
+            }
+        }
+        WriteBytes(path, bytes);
+    }
+
+    platform::detail::DecodedSound decoded;
+    EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded));
+    EXPECT_TRUE(decoded.samples.empty());
+    const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(platform::SetSoundLoopPosition(0, handle), -1);
+    EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), -1);
+    EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayOnce, 1), -1);
+    EXPECT_EQ(platform::StopSoundHandle(handle), -1);
+    EXPECT_STREQ(platform::SoundFileName(handle), "");
+    const std::vector<std::int16_t> out = Render(4096);
+    for (int i = 0; i < 4096; ++i) {
+        ASSERT_LE(std::abs(Left(out, i)), kDither) << i;
+        ASSERT_LE(std::abs(Right(out, i)), kDither) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadFileTest, ::testing::ValuesIn(kBadCases), [](const auto& param) {
+    std::string name = param.param.name;
+    name[name.find('.')] = '_';
+    return name;
+});
+
+TEST(DecodeSoundFile, RefusesNullAndMoreThanTwoChannels) {
+    TempDir dir;
+    platform::detail::DecodedSound decoded;
+    EXPECT_FALSE(platform::detail::DecodeSoundFile(nullptr, decoded));
+    const std::string path =
+        WriteSound(dir.File("quad.wav"), kWav, 4, kRate, std::vector<std::int16_t>(4 * 1000, 100));
+    EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded));
+    EXPECT_EQ(platform::LoadSoundFile(path.c_str(), 3, -1), -1);
+    EXPECT_EQ(platform::LoadSoundFile(nullptr, 3, -1), -1);
+}
+
+}  // namespace

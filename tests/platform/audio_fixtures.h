@@ -1,0 +1,134 @@
+// Small sound files written on the spot, and the loopback device opened around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/sdl/audio_internal.h"
+
+namespace audio_test {
+
+constexpr int kRate = 44100;
+constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kOgg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+
+// A folder of its own, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "marumichi-audio-XXXXXX");
+        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Writes interleaved samples; the file name is returned for chaining.
+inline std::string WriteSound(const std::string& path, int format, int channels, int rate,
+                              const std::vector<std::int16_t>& samples) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
+    if (file != nullptr) {
+        const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
+        if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+            // libsndfile 1.2.0's MP3 encoder garbles stereo written as 16-bit; floats go through.
+            std::vector<float> floats(samples.begin(), samples.end());
+            for (float& value : floats) {
+                value /= 32768.0f;
+            }
+            EXPECT_EQ(sf_writef_float(file, floats.data(), frames), frames);
+        } else {
+            EXPECT_EQ(sf_writef_short(file, samples.data(), frames), frames);
+        }
+        sf_close(file);
+    }
+    return path;
+}
+
+// Mono: every sample the same value.
+inline std::vector<std::int16_t> Steady(int frames, std::int16_t value) {
+    return std::vector<std::int16_t>(static_cast<std::size_t>(frames), value);
+}
+
+// Mono: sample i is i * step, so a rendered value tells which sample is playing.
+inline std::vector<std::int16_t> Ramp(int frames, int step) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * step);
+    }
+    return samples;
+}
+
+// A sine of the given frequency on every channel.
+inline std::vector<std::int16_t> Tone(int frames, int channels, int rate, double frequency,
+                                      double amplitude) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * channels));
+    for (int i = 0; i < frames; ++i) {
+        const double value = amplitude * std::sin(2.0 * M_PI * frequency * i / rate);
+        for (int c = 0; c < channels; ++c) {
+            samples[static_cast<std::size_t>(i * channels + c)] =
+                static_cast<std::int16_t>(std::lround(value));
+        }
+    }
+    return samples;
+}
+
+inline std::vector<char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Mixes the next frames through the loopback device: interleaved left, right.
+inline std::vector<std::int16_t> Render(int frames) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2, 12345);
+    EXPECT_TRUE(platform::RenderAudio(out.data(), frames));
+    return out;
+}
+
+inline int Left(const std::vector<std::int16_t>& out, int frame) {
+    return out[static_cast<std::size_t>(frame) * 2];
+}
+inline int Right(const std::vector<std::int16_t>& out, int frame) {
+    return out[static_cast<std::size_t>(frame) * 2 + 1];
+}
+
+// The mixer dithers its 16-bit output by a step or so.
+constexpr int kDither = 3;
+
+// Every test gets a fresh loopback device and an empty sound table.
+class LoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform::detail::StartAudio(true)); }
+    void TearDown() override { platform::detail::StopAudio(); }
+    TempDir dir_;
+};
+
+}  // namespace audio_test

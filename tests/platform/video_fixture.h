@@ -1,0 +1,148 @@
+// A headless platform drawing into its offscreen back buffer, and PNG fixtures written on the
+// spot into a folder of the test's own.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/picture.h"
+#include "platform/window.h"
+
+namespace video_test {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 640;
+constexpr std::uint32_t kBackground = 0xFF000000u;
+
+inline std::uint32_t Argb(int red, int green, int blue, int alpha = 255) {
+    return (std::uint32_t(alpha) << 24) | (std::uint32_t(red) << 16) | (std::uint32_t(green) << 8) |
+           std::uint32_t(blue);
+}
+
+inline int Red(std::uint32_t pixel) {
+    return int((pixel >> 16) & 0xFF);
+}
+inline int Green(std::uint32_t pixel) {
+    return int((pixel >> 8) & 0xFF);
+}
+inline int Blue(std::uint32_t pixel) {
+    return int(pixel & 0xFF);
+}
+
+// The smallest rectangle holding every pixel that differs from the background.
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < left when empty
+    bool Empty() const { return right < left; }
+};
+
+class VideoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("marumichi-video-" + std::to_string(getpid()) + "-" + test);
+        std::filesystem::create_directories(folder_);
+        platform::UseHeadless(platform::HeadlessVideo::kSoft, false);
+        ASSERT_EQ(platform::StartPlatform(), 0);
+        platform::SetTransparentColor(128, 128, 128);
+        platform::SetClearColor(0, 0, 0);
+        platform::ClearBackBuffer();
+    }
+
+    void TearDown() override {
+        platform::StopPlatform();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    // pixels: width * height values 0xAARRGGBB; withAlpha false writes an RGB PNG (alpha dropped).
+    std::string WritePng(const std::string& name, int width, int height,
+                         const std::vector<std::uint32_t>& pixels, bool withAlpha) {
+        SDL_Surface* argb =
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        EXPECT_NE(argb, nullptr);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) +
+                                                         y * argb->pitch);
+            for (int x = 0; x < width; ++x) {
+                row[x] = pixels[static_cast<std::size_t>(y * width + x)];
+            }
+        }
+        SDL_Surface* saved = argb;
+        if (!withAlpha) {
+            saved = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0);
+            SDL_FreeSurface(argb);
+        }
+        std::string path = PathOf(name);
+        EXPECT_EQ(IMG_SavePNG(saved, path.c_str()), 0) << SDL_GetError();
+        SDL_FreeSurface(saved);
+        return path;
+    }
+
+    std::string WriteSolidPng(const std::string& name, int width, int height,
+                              std::uint32_t colour) {
+        return WritePng(
+            name, width, height,
+            std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), colour), true);
+    }
+
+    std::string WriteBytes(const std::string& name, const std::vector<char>& bytes) {
+        std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    }
+
+    static std::vector<char> ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Takes what the window would show; Pixel and BoundingBox read the last capture.
+    void Capture() {
+        frame_.assign(static_cast<std::size_t>(kWidth * kHeight), 0);
+        ASSERT_TRUE(platform::ReadVisibleFrame(frame_.data()));
+    }
+
+    std::uint32_t Pixel(int x, int y) const {
+        return frame_[static_cast<std::size_t>(y * kWidth + x)];
+    }
+
+    Box BoundingBox(std::uint32_t background = kBackground) const {
+        Box box{kWidth, kHeight, -1, -1};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (Pixel(x, y) != background) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x);
+                    box.bottom = std::max(box.bottom, y);
+                }
+            }
+        }
+        return box;
+    }
+
+    const std::vector<std::uint32_t>& Frame() const { return frame_; }
+
+private:
+    std::filesystem::path folder_;
+    std::vector<std::uint32_t> frame_;
+};
+
+}  // namespace video_test
