@@ -6,6 +6,7 @@
 
 #include "platform/headless.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/pads.h"
 #include "platform/sdl/scan_codes.h"
 
 namespace platform {
@@ -81,6 +82,10 @@ int StickBits(Sint16 x, Sint16 y) {
     return bits;
 }
 
+}  // namespace
+
+namespace detail {
+
 int ControllerState(SDL_GameController* controller) {
     int bits = StickBits(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX),
                          SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
@@ -140,6 +145,24 @@ int JoystickState(SDL_Joystick* joystick) {
     }
     return bits;
 }
+
+int PadSlotState(int padNumber) {
+    if (padNumber < 1 || padNumber > kPadCount) {
+        return 0;
+    }
+    const Pad& pad = GetInput().pads[static_cast<std::size_t>(padNumber - 1)];
+    if (pad.controller != nullptr) {
+        return ControllerState(pad.controller);
+    }
+    if (pad.joystick != nullptr) {
+        return JoystickState(pad.joystick);
+    }
+    return 0;
+}
+
+}  // namespace detail
+
+namespace {
 
 bool MouseButtonInClientArea() {
     SDL_Window* window = GetBackend().window;
@@ -252,14 +275,7 @@ int ReadPad(int padNumber) {
     if (padNumber < 1 || padNumber > kPadCount || !GetBackend().started || GetBackend().headless) {
         return 0;
     }
-    const Pad& pad = GetInput().pads[static_cast<std::size_t>(padNumber - 1)];
-    if (pad.controller != nullptr) {
-        return ControllerState(pad.controller);
-    }
-    if (pad.joystick != nullptr) {
-        return JoystickState(pad.joystick);
-    }
-    return 0;
+    return detail::PadSlotState(padNumber);
 }
 
 }  // namespace platform

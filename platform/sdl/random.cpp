@@ -29,7 +29,7 @@ int RandomUpTo(int n) {
     auto& random = GetRandom();
     if (!random.started) {
         random.started = true;
-        random.generator.seed(static_cast<std::uint32_t>(
+        random.generator = std::mt19937(static_cast<std::uint32_t>(
             std::chrono::steady_clock::now().time_since_epoch().count()));
     }
     int value = detail::UniformUpTo(random.generator, n);
@@ -42,7 +42,7 @@ int RandomUpTo(int n) {
 void SetRandomSeed(std::uint32_t value) {
     auto& random = GetRandom();
     random.started = true;
-    random.generator.seed(value);
+    random.generator = std::mt19937(value);
 }
 
 void ObserveRandom(RandomObserver observer, void* context) {

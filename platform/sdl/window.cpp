@@ -109,6 +109,14 @@ bool StartWindow() {
         std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
         return false;
     }
+    // With no display SDL falls back to drivers whose windows nobody sees and which never
+    // become active: the game would wait for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "Marumichi: no display to open a window on\n");
+        return false;
+    }
     // Without pads the game still runs.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 

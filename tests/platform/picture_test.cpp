@@ -142,6 +142,24 @@ TEST_F(PictureTest, TransparentColourOnlyWithoutAlphaChannel) {
     EXPECT_EQ(Pixel(13, 30), key);
 }
 
+TEST_F(PictureTest, PalettePicturesTakeTheTransparentColourToo) {
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 8, SDL_PIXELFORMAT_INDEX8);
+    ASSERT_NE(indexed, nullptr);
+    const SDL_Color palette[2] = {{128, 128, 128, 255}, {0, 255, 0, 255}};
+    SDL_SetPaletteColors(indexed->format->palette, palette, 0, 2);
+    static_cast<Uint8*>(indexed->pixels)[0] = 0;
+    static_cast<Uint8*>(indexed->pixels)[1] = 1;
+    std::string path = PathOf("indexed.png");
+    ASSERT_EQ(IMG_SavePNG(indexed, path.c_str()), 0);
+    SDL_FreeSurface(indexed);
+    int handle = platform::LoadImageFile(path.c_str(), 0);
+    ASSERT_GE(handle, 0);
+    platform::DrawImageCentered(11, 10, 1.0, 0, handle, 1, 0);  // columns 10 and 11
+    Capture();
+    EXPECT_EQ(Pixel(10, 10), kBackground);
+    EXPECT_EQ(Pixel(11, 10), Argb(0, 255, 0));
+}
+
 TEST_F(PictureTest, TilesAreCutRowByRowFromTheTopLeft) {
     // A 3 x 2 sheet of 4 x 4 tiles, each a colour of its own, with a spare column on the right.
     const std::uint32_t colours[6] = {Argb(255, 0, 0),   Argb(0, 255, 0),   Argb(0, 0, 255),
