@@ -1,6 +1,7 @@
 // The real game run through marumichi-replay, checked from its trace, screenshots and sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -188,6 +189,71 @@ TEST(Replay, FramesOptionCutsOrExtendsTheScriptWithNothingHeld) {
                                         : json::array();
             EXPECT_EQ(trace[f]["keys"], held) << "frame " << f;
         }
+    }
+}
+
+// Every line carries the same agreed keys, nothing more, so that tools reading traces can
+// rely on them.
+TEST(Replay, TraceLinesHaveExactlyTheAgreedKeys) {
+    const std::string path = OutputFolder(TestName()) + "/trace.jsonl";
+    ASSERT_EQ(RunReplay({"--script", ScriptPath("press_release.txt"), "--video", "none", "--trace",
+                         path}),
+              0);
+    auto keysOf = [](const json& object) {
+        std::vector<std::string> keys;
+        for (const auto& item : object.items()) {
+            keys.push_back(item.key());
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    auto sorted = [](std::vector<std::string> keys) {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<std::string> top =
+        sorted({"frame", "scene", "difficulty", "lastRunFrames", "keys", "title", "game", "result",
+                "random", "sounds"});
+    const std::vector<std::string> title =
+        sorted({"state", "lastInputTest", "difficultyCursor", "promptAlpha", "promptRising"});
+    const std::vector<std::string> game = sorted({"state",
+                                                  "countdownFrames",
+                                                  "distance",
+                                                  "elapsedFrames",
+                                                  "goalDistance",
+                                                  "maxSpeed",
+                                                  "obstacleSpawnDistance",
+                                                  "speed",
+                                                  "acceleration",
+                                                  "brakeDeceleration",
+                                                  "busX",
+                                                  "busY",
+                                                  "hitTimer",
+                                                  "cutInTimer",
+                                                  "cutInInKind",
+                                                  "cutInOutKind",
+                                                  "obstacleSpawnAcc",
+                                                  "busStopSpawnAcc",
+                                                  "buildingSpawnAcc",
+                                                  "roadLineSpawnAcc",
+                                                  "rightWasDown",
+                                                  "leftWasDown",
+                                                  "spaceWasDown",
+                                                  "obstacles",
+                                                  "busStops",
+                                                  "buildings",
+                                                  "roadLines"});
+    const std::vector<json> trace = ReadTrace(path);
+    ASSERT_EQ(trace.size(), 13u);
+    for (const json& line : trace) {
+        EXPECT_EQ(keysOf(line), top);
+        EXPECT_EQ(keysOf(line["title"]), title);
+        EXPECT_EQ(keysOf(line["game"]), game);
+        EXPECT_EQ(keysOf(line["result"]), std::vector<std::string>{"spaceWasDown"});
+        EXPECT_TRUE(line["keys"].is_array() && line["random"].is_array() &&
+                    line["sounds"].is_array());
+        EXPECT_TRUE(line["game"]["speed"].is_number());
+        EXPECT_TRUE(line["title"]["promptRising"].is_boolean());
     }
 }
 
