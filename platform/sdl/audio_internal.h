@@ -10,4 +10,7 @@ bool StartAudio(bool loopback);
 // Stops every voice and releases every sound and the device.
 void StopAudio();
 
+// True while an output or loopback device is open.
+bool AudioDeviceOpen();
+
 }  // namespace platform::detail

@@ -204,6 +204,10 @@ void StopAudio() {
     audio.directChannels = false;
 }
 
+bool AudioDeviceOpen() {
+    return HasDevice();
+}
+
 }  // namespace detail
 
 int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {

@@ -250,7 +250,12 @@ int StartPlatform() {
     detail::StartPictures();
     detail::StartText();
     detail::StartInput();
-    detail::StartAudio(backend.headless && backend.loopbackAudio);
+    if (backend.headless && !backend.loopbackAudio) {
+        // A headless run without loopback stays silent: no real output device is opened.
+        detail::StopAudio();
+    } else {
+        detail::StartAudio(backend.loopbackAudio);
+    }
     return 0;
 }
 

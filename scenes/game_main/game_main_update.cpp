@@ -40,6 +40,16 @@ void PlayOnce(int sound) {
     platform::PlaySoundHandle(sound, platform::kPlayOnce, 1);
 }
 
+// Every used slot past limit leaves the course, live or not.
+template <typename Slot>
+void RetireBelow(Slot* pool, int count, int limit) {
+    for (int i = 0; i < count; ++i) {
+        if (pool[i].y > limit) {
+            pool[i].active = false;
+        }
+    }
+}
+
 }  // namespace
 
 void GameMainForOneScene::Update() {
@@ -135,11 +145,7 @@ void GameMainForOneScene::SpawnObstacles() {
 
 void GameMainForOneScene::MoveObstacles(double s) {
     const int depth = height - horizonY;
-    for (int i = 0; i < obstacleCount; ++i) {
-        if (obstacles[i].y > height) {
-            obstacles[i].active = false;
-        }
-    }
+    RetireBelow(obstacles, obstacleCount, height);
     for (int i = 0; i < obstacleCount; ++i) {
         Obstacle& o = obstacles[i];
         if (!o.active) {
@@ -173,11 +179,7 @@ void GameMainForOneScene::SpawnBusStop() {
 
 void GameMainForOneScene::MoveBusStops(double s) {
     const int depth = height - horizonY;
-    for (int i = 0; i < busStopCount; ++i) {
-        if (busStops[i].y > height) {
-            busStops[i].active = false;
-        }
-    }
+    RetireBelow(busStops, busStopCount, height);
     for (int i = 0; i < busStopCount; ++i) {
         BusStop& stop = busStops[i];
         if (!stop.active) {
@@ -224,11 +226,7 @@ void GameMainForOneScene::SpawnBuildings() {
 
 void GameMainForOneScene::MoveBuildings(double s) {
     const int depth = height - horizonY;
-    for (int i = 0; i < buildingCount; ++i) {
-        if (buildings[i].y > height + 200) {
-            buildings[i].active = false;
-        }
-    }
+    RetireBelow(buildings, buildingCount, height + 200);
     for (int i = 0; i < buildingCount; ++i) {
         Building& b = buildings[i];
         if (!b.active) {
@@ -255,11 +253,7 @@ void GameMainForOneScene::SpawnRoadLine() {
 
 void GameMainForOneScene::MoveRoadLines(double s) {
     const int depth = height - horizonY;
-    for (int i = 0; i < roadLineCount; ++i) {
-        if (roadLines[i].y > height + 200) {
-            roadLines[i].active = false;
-        }
-    }
+    RetireBelow(roadLines, roadLineCount, height + 200);
     for (int i = 0; i < roadLineCount; ++i) {
         RoadLine& line = roadLines[i];
         if (!line.active) {

@@ -9,6 +9,7 @@
 
 #include "platform/headless.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 #include "tests/platform/audio_fixtures.h"
 
 namespace {
@@ -297,6 +298,25 @@ TEST(AudioWithoutDevice, KeepsHandlesNamesAndRefusals) {
     EXPECT_EQ(handles[0], handles[1]);
     EXPECT_EQ(handles[0], (std::vector<int>{0, -1, 1, 0}));
     platform::detail::StopAudio();
+}
+
+// The replay tool without --audio runs headless without loopback: it must never open the real
+// output, yet keep its books so the trace still names every sound.
+TEST(AudioHeadless, WithoutLoopbackOpensNoDeviceAndStillLoads) {
+    TempDir dir;
+    const std::string steady =
+        WriteSound(dir.File("steady.wav"), kWav, 1, kRate, Steady(kRate / 10, kLevel));
+    for (bool loopback : {true, false}) {
+        SCOPED_TRACE(loopback);
+        platform::UseHeadless(platform::HeadlessVideo::kNone, loopback);
+        ASSERT_EQ(platform::StartPlatform(), 0);
+        EXPECT_EQ(platform::detail::AudioDeviceOpen(), loopback);
+        const int handle = platform::LoadSoundFile(steady.c_str(), 3, -1);
+        EXPECT_GE(handle, 0);
+        EXPECT_STREQ(platform::SoundFileName(handle), "steady.wav");
+        EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayOnce, 1), 0);
+        platform::StopPlatform();
+    }
 }
 
 }  // namespace
