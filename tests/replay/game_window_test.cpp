@@ -1,0 +1,264 @@
+// The real game in a real X window (under Xvfb): real key presses take it from the title to the
+// countdown, and a second copy on the same display is refused while the first runs on. The
+// window's pictures are compared with the replay tool's frames of the same moments.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/replay/replay_files.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using replay_test::Picture;
+using replay_test::Rgb;
+
+bool HaveProgram(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The game's single-copy rule is machine-wide: true when some copy of it is running already.
+bool GameAlreadyRunning() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const char name[] = "marumichi";  // the abstract socket name the game binds
+    std::memcpy(address.sun_path + 1, name, sizeof name - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + sizeof name);
+    const bool busy = bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0;
+    close(fd);
+    return busy;
+}
+
+void Pause(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+}
+
+// A child process that is ended when the test leaves, however it leaves.
+class Child {
+public:
+    // Starts program with arguments in folder, with the extra environment entries; the child's
+    // fd 3 is extraFd when that is not -1.
+    bool Start(const std::vector<std::string>& arguments, const std::string& folder,
+               const std::vector<std::string>& environment, int extraFd = -1) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (extraFd >= 0) {
+                dup2(extraFd, 3);
+            }
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            if (chdir(folder.c_str()) != 0) {
+                _exit(126);
+            }
+            for (const std::string& e : environment) {
+                putenv(const_cast<char*>(e.c_str()));
+            }
+            std::vector<char*> argv;
+            for (const std::string& a : arguments) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid_ > 0;
+    }
+
+    // The exit status once the child has ended within timeout, else nothing.
+    std::optional<int> WaitExit(std::chrono::milliseconds timeout) {
+        const auto end = Clock::now() + timeout;
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() > end) {
+                return std::nullopt;
+            }
+            Pause(20ms);
+        }
+        return std::nullopt;
+    }
+
+    bool Running() {
+        int status = 0;
+        return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
+    }
+
+    ~Child() {
+        if (pid_ <= 0) {
+            return;
+        }
+        kill(pid_, SIGTERM);
+        if (!WaitExit(3000ms)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs a shell command with DISPLAY set, gives up after seconds; its standard output.
+std::string Capture(const std::string& display, const std::string& command, int seconds = 5) {
+    const std::string line =
+        "DISPLAY=" + display + " timeout " + std::to_string(seconds) + " " + command;
+    std::string out;
+    if (FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The window's picture through ImageMagick, as binary PPM; empty on failure.
+Picture Screenshot(const std::string& display, const std::string& window) {
+    const std::string ppm = Capture(display, "import -window " + window + " -depth 8 ppm:-");
+    Picture picture;
+    int width = 0, height = 0, maxValue = 0, consumed = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 ||
+        maxValue != 255) {
+        return picture;
+    }
+    const std::size_t start = static_cast<std::size_t>(consumed) + 1;
+    if (ppm.size() < start + static_cast<std::size_t>(width) * height * 3) {
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start + 3 * i);
+        picture.pixels[i] = Rgb{p[0], p[1], p[2]};
+    }
+    return picture;
+}
+
+// Mean absolute difference per channel over the band y0..y1 of two 480 x 640 pictures.
+double BandDifference(const Picture& a, const Picture& b, int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const Rgb p = a.At(x, y), q = b.At(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    }
+    return sum / (3.0 * 480 * (y1 - y0));
+}
+
+// Polls the window until its top band matches want, or the time is up.
+bool WaitForBand(const std::string& display, const std::string& window, const Picture& want,
+                 std::chrono::seconds timeout, double& last) {
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        const Picture now = Screenshot(display, window);
+        if (now.width == 480 && now.height == 640) {
+            last = BandDifference(now, want, 0, 150);
+            if (last < 6.0) {
+                return true;
+            }
+        }
+        Pause(100ms);
+    }
+    return false;
+}
+
+TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
+    for (const char* program : {"Xvfb", "xdotool", "import", "timeout"}) {
+        if (!HaveProgram(program)) {
+            GTEST_SKIP() << program << " is not installed";
+        }
+    }
+    if (GameAlreadyRunning()) {
+        GTEST_SKIP() << "another copy of the game runs on this machine";
+    }
+    // The same moments from the replay tool: the title, and the countdown's darkened road.
+    const std::string folder = replay_test::OutputFolder("GameWindow");
+    std::string errors;
+    ASSERT_EQ(replay_test::RunReplay({"--script", replay_test::ScriptPath("press_release.txt"),
+                                      "--frames", "40", "--shots", folder, "--shot-frames", "3,40"},
+                                     &errors),
+              0)
+        << errors;
+    const Picture title = replay_test::ReadPng(folder + "/frame-00003.png");
+    const Picture countdown = replay_test::ReadPng(folder + "/frame-00040.png");
+    ASSERT_EQ(title.width, 480);
+    ASSERT_EQ(countdown.width, 480);
+    ASSERT_GT(BandDifference(title, countdown, 0, 150), 10.0) << "the two moments look alike";
+
+    // Xvfb picks a free display and writes its number to fd 3.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Child server;
+    ASSERT_TRUE(
+        server.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "800x800x24", "-nolisten", "tcp"},
+                     "/", {}, fds[1]));
+    close(fds[1]);
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1) {
+            break;
+        }
+        number += c;
+    }
+    close(fds[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+    const std::string display = ":" + number.substr(0, number.find('\n'));
+    const std::vector<std::string> environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null",
+                                                  "SDL_AUDIODRIVER=dummy"};
+
+    Child game;
+    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment));
+    std::string window = Capture(display, "xdotool search --sync --name '^Marumichi$'", 10);
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << "no window named Marumichi";
+    Capture(display, "xdotool windowfocus --sync " + window);
+
+    double difference = 0;
+    ASSERT_TRUE(WaitForBand(display, window, title, 10s, difference))
+        << "the window does not show the title; difference " << difference;
+
+    // Press and release any key, then Space: real key events, each held for a few frames.
+    for (const char* key : {"z", "space"}) {
+        Capture(display, std::string("xdotool keydown ") + key);
+        Pause(150ms);
+        Capture(display, std::string("xdotool keyup ") + key);
+        Pause(150ms);
+    }
+    EXPECT_TRUE(WaitForBand(display, window, countdown, 10s, difference))
+        << "the window does not show the countdown; difference " << difference;
+
+    // A second copy on the same display ends at once with -1; the first runs on.
+    Child second;
+    ASSERT_TRUE(second.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment));
+    EXPECT_EQ(second.WaitExit(10s), std::optional<int>(255));
+    EXPECT_TRUE(game.Running());
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "tools/replay/replay_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using replay::KeyMask;
+
+KeyMask Bit(int k) {
+    return KeyMask{1} << k;
+}
+
+TEST(ReplayScript, ReadsStepsSkippingCommentsAndBlankLines) {
+    const char* text =
+        "# a comment line\n"
+        "5 z\n"
+        "\n"
+        "  3   -   # nothing held\r\n"
+        "1 space+left+right+up+down+return\n"
+        "\t2\tz+z\n"
+        "7 right";  // no final newline
+    replay::Script script;
+    std::string error;
+    ASSERT_TRUE(replay::ParseScript(text, "s.txt", script, error)) << error;
+    ASSERT_EQ(script.steps.size(), 5u);
+    EXPECT_EQ(script.steps[0].frames, 5);
+    EXPECT_EQ(script.steps[0].keys, Bit(6));
+    EXPECT_EQ(script.steps[1].frames, 3);
+    EXPECT_EQ(script.steps[1].keys, 0u);
+    EXPECT_EQ(script.steps[2].keys, Bit(0) | Bit(1) | Bit(2) | Bit(3) | Bit(4) | Bit(5));
+    EXPECT_EQ(script.steps[3].keys, Bit(6));
+    EXPECT_EQ(script.steps[4].keys, Bit(2));
+    EXPECT_EQ(script.TotalFrames(), 18);
+}
+
+TEST(ReplayScript, KeysAtFollowsTheStepsAndHoldsNothingAfterThem) {
+    replay::Script script;
+    std::string error;
+    ASSERT_TRUE(replay::ParseScript("2 z\n1 -\n3 space\n", "s", script, error));
+    const KeyMask z = Bit(6), space = Bit(0);
+    const KeyMask expected[] = {z, z, 0, space, space, space, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(script.KeysAt(i), expected[i]) << "frame index " << i;
+    }
+}
+
+TEST(ReplayScript, EmptyScriptHasNoFrames) {
+    replay::Script script;
+    std::string error;
+    ASSERT_TRUE(replay::ParseScript("\n# only a comment\n\n", "s", script, error));
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(script.TotalFrames(), 0);
+    EXPECT_EQ(script.KeysAt(0), 0u);
+}
+
+TEST(ReplayScript, KeyboardGetsTheScanCodesOfTheHeldKeysOnly) {
+    struct Case {
+        const char* keys;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"space", {57}}, {"left", {203}}, {"right", {205}},
+        {"up", {200}},   {"down", {208}}, {"return", {28}},
+        {"z", {44}},     {"-", {}},       {"space+right", {57, 205}},
+    };
+    for (const Case& c : cases) {
+        replay::Script script;
+        std::string error;
+        ASSERT_TRUE(replay::ParseScript(std::string("1 ") + c.keys, "s", script, error)) << error;
+        std::uint8_t keys[256];
+        std::fill(keys, keys + 256, std::uint8_t{9});
+        replay::FillKeyboard(script.steps[0].keys, keys);
+        for (int code = 0; code < 256; ++code) {
+            const bool held = std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end();
+            EXPECT_EQ(keys[code], held ? 1 : 0) << c.keys << " scan code " << code;
+        }
+    }
+}
+
+TEST(ReplayScript, MalformedLineIsNamedWithItsNumber) {
+    struct Case {
+        const char* line;
+        const char* reason;  // part of the message
+    };
+    const Case cases[] = {
+        {"5", "COUNT KEYS"},
+        {"z 5", "bad frame count"},
+        {"0 z", "bad frame count"},
+        {"-3 z", "bad frame count"},
+        {"2.5 z", "bad frame count"},
+        {"99999999999999999999 z", "bad frame count"},
+        {"5 q", "unknown key 'q'"},
+        {"5 Space", "unknown key 'Space'"},
+        {"5 z+", "empty key name"},
+        {"5 +z", "empty key name"},
+        {"5 z++left", "empty key name"},
+        {"5 z left", "without spaces"},
+        {"5 -+z", "unknown key '-'"},
+    };
+    for (const Case& c : cases) {
+        replay::Script script;
+        std::string error;
+        const std::string text = std::string("# header\n1 z\n\n") + c.line + "\n1 -\n";
+        EXPECT_FALSE(replay::ParseScript(text, "drive.txt", script, error)) << c.line;
+        EXPECT_EQ(error.rfind("drive.txt:4: ", 0), 0u) << c.line << " -> " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " -> " << error;
+    }
+}
+
+TEST(ReplayScript, MissingFileOrFolderIsAnError) {
+    for (const char* path : {"/nonexistent/script.txt", "/"}) {
+        replay::Script script;
+        std::string error;
+        EXPECT_FALSE(replay::LoadScript(path, script, error)) << path;
+        EXPECT_EQ(error.rfind(path, 0), 0u) << error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// marumichi-replay: the real game run headless from a key script, as fast as it goes, writing a
+// frame trace, screenshots and the mixed sound. Run from the folder that holds img/ and snd/.
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/game.h"
+#include "platform/headless.h"
+#include "platform/random.h"
+#include "tools/replay/output_files.h"
+#include "tools/replay/replay_script.h"
+#include "tools/replay/trace.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kWidth = 480;
+constexpr int kHeight = 640;
+constexpr int kAudioFramesPerFrame = 44100 / 60;  // 735
+
+constexpr const char* kUsage =
+    "usage: marumichi-replay --script FILE [--frames N] [--seed N] [--video none|soft]\n"
+    "                        [--trace FILE] [--shots DIR --shot-frames LIST] [--audio FILE.wav]\n";
+
+struct Options {
+    std::string script;
+    std::int64_t frames = -1;  // -1: the script's length
+    std::uint32_t randomSeed = 1;
+    platform::HeadlessVideo video = platform::HeadlessVideo::kSoft;
+    std::string trace;
+    std::string shots;
+    std::vector<std::int64_t> shotFrames;  // sorted, without repeats
+    std::string audio;
+};
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseShotFrames(std::string_view text, std::vector<std::int64_t>& frames) {
+    while (true) {
+        const std::size_t comma = text.find(',');
+        std::int64_t frame = 0;
+        if (!ParseNumber(text.substr(0, comma), frame) || frame < 1) {
+            return false;
+        }
+        frames.push_back(frame);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return true;
+}
+
+// False, with a message in error, for anything the tool cannot run with.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    bool haveShotFrames = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view name = argv[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            inlineValue = true;
+        }
+        if (name != "--script" && name != "--frames" && name != "--seed" && name != "--video" &&
+            name != "--trace" && name != "--shots" && name != "--shot-frames" &&
+            name != "--audio") {
+            error = "unknown option '" + std::string(argv[i]) + "'";
+            return false;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = "option " + std::string(name) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        const std::string bad = "bad value '" + std::string(value) + "' for " + std::string(name);
+        if (name == "--script") {
+            options.script = value;
+        } else if (name == "--frames") {
+            if (!ParseNumber(value, options.frames) || options.frames < 0) {
+                error = bad + " (a whole number from 0)";
+                return false;
+            }
+        } else if (name == "--seed") {
+            if (!ParseNumber(value, options.randomSeed)) {
+                error = bad + " (a whole number from 0 to 4294967295)";
+                return false;
+            }
+        } else if (name == "--video") {
+            if (value == "none") {
+                options.video = platform::HeadlessVideo::kNone;
+            } else if (value == "soft") {
+                options.video = platform::HeadlessVideo::kSoft;
+            } else {
+                error = bad + " (none or soft)";
+                return false;
+            }
+        } else if (name == "--trace") {
+            options.trace = value;
+        } else if (name == "--shots") {
+            options.shots = value;
+        } else if (name == "--shot-frames") {
+            options.shotFrames.clear();
+            if (!ParseShotFrames(value, options.shotFrames)) {
+                error = bad + " (frame numbers from 1, joined by commas)";
+                return false;
+            }
+            haveShotFrames = true;
+        } else {
+            options.audio = value;
+        }
+    }
+    if (options.script.empty()) {
+        error = "--script FILE is required";
+        return false;
+    }
+    if (options.shots.empty() != !haveShotFrames) {
+        error = "--shots DIR and --shot-frames LIST go together";
+        return false;
+    }
+    if (!options.shots.empty() && options.video == platform::HeadlessVideo::kNone) {
+        error = "--shots needs --video soft";
+        return false;
+    }
+    return true;
+}
+
+void OnRandom(int n, int value, void* context) {
+    static_cast<replay::FrameCalls*>(context)->random.push_back({n, value});
+}
+
+void OnSound(bool play, int handle, void* context) {
+    static_cast<replay::FrameCalls*>(context)->sounds.push_back({play, handle});
+}
+
+// Owns the output files for the length of the run.
+struct Outputs {
+    std::FILE* trace = nullptr;
+    replay::WavWriter audio;
+    bool haveAudio = false;
+
+    ~Outputs() {
+        if (trace != nullptr) {
+            std::fclose(trace);
+        }
+    }
+};
+
+bool WriteTrace(std::FILE* file, const std::string& line, const std::string& path,
+                std::string& error) {
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteShot(const std::string& folder, std::int64_t frame, std::vector<std::uint32_t>& pixels,
+               std::string& error) {
+    if (!platform::ReadVisibleFrame(pixels.data())) {
+        error = "no picture to take for frame " + std::to_string(frame);
+        return false;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05" PRId64 ".png", frame);
+    return replay::WritePng((std::filesystem::path(folder) / name).string(), pixels.data(), kWidth,
+                            kHeight, error);
+}
+
+int Run(const Options& options, const replay::Script& script) {
+    const std::int64_t frames = options.frames >= 0 ? options.frames : script.TotalFrames();
+    Outputs out;
+    std::string error;
+    if (!options.trace.empty()) {
+        out.trace = std::fopen(options.trace.c_str(), "wb");
+        if (out.trace == nullptr) {
+            std::fprintf(stderr, "marumichi-replay: %s: %s\n", options.trace.c_str(),
+                         std::strerror(errno));
+            return kExitFailed;
+        }
+    }
+    if (!options.shots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.shots, ec);
+        if (ec) {
+            std::fprintf(stderr, "marumichi-replay: %s: %s\n", options.shots.c_str(),
+                         ec.message().c_str());
+            return kExitFailed;
+        }
+    }
+    if (!options.audio.empty()) {
+        if (!out.audio.Open(options.audio, error)) {
+            std::fprintf(stderr, "marumichi-replay: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        out.haveAudio = true;
+    }
+
+    replay::FrameCalls calls;
+    calls.random.reserve(4096);
+    calls.sounds.reserve(256);
+    platform::ObserveRandom(&OnRandom, &calls);
+    platform::ObserveSound(&OnSound, &calls);
+    // Always the loopback device: never a real sound card, and the voices advance only as far
+    // as the tool renders them, so sound is decoded and played alike with and without --audio.
+    platform::UseHeadless(options.video, true);
+    // StartPlatform keeps a generator that was given a random seed before it.
+    platform::SetRandomSeed(options.randomSeed);
+
+    Game game;
+    if (!StartGame(game)) {
+        std::fprintf(stderr, "marumichi-replay: the platform could not be started\n");
+        return kExitFailed;
+    }
+    std::string line;
+    line.reserve(16384);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<std::int16_t> samples(2 * kAudioFramesPerFrame);
+    std::uint8_t keyboard[256];
+    bool ok = true;
+    if (out.trace != nullptr) {
+        replay::FormatTraceLine(0, 0, game, calls, line);
+        ok = WriteTrace(out.trace, line, options.trace, error);
+    }
+    auto nextShot = options.shotFrames.begin();
+    for (std::int64_t frame = 1; ok && frame <= frames; ++frame) {
+        const replay::KeyMask keys = script.KeysAt(frame - 1);
+        replay::FillKeyboard(keys, keyboard);
+        platform::SetHeldKeys(keyboard);
+        calls.Clear();
+        RunFrame(game);
+        if (out.trace != nullptr) {
+            replay::FormatTraceLine(frame, keys, game, calls, line);
+            ok = WriteTrace(out.trace, line, options.trace, error);
+        }
+        if (ok && nextShot != options.shotFrames.end() && *nextShot == frame) {
+            ++nextShot;
+            ok = WriteShot(options.shots, frame, pixels, error);
+        }
+        if (ok && out.haveAudio) {
+            if (!platform::RenderAudio(samples.data(), kAudioFramesPerFrame)) {
+                // No loopback device could be opened: silence, and the file keeps its length.
+                std::fill(samples.begin(), samples.end(), std::int16_t{0});
+            }
+            ok = out.audio.Write(samples.data(), kAudioFramesPerFrame, error);
+        }
+    }
+    StopGame(game);
+    platform::ObserveRandom(nullptr, nullptr);
+    platform::ObserveSound(nullptr, nullptr);
+    if (ok && out.haveAudio) {
+        ok = out.audio.Close(error);
+    }
+    if (ok && out.trace != nullptr) {
+        const bool closed = std::fclose(out.trace) == 0;
+        out.trace = nullptr;
+        if (!closed) {
+            error = options.trace + ": " + std::strerror(errno);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "marumichi-replay: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "marumichi-replay: %s\n%s", error.c_str(), kUsage);
+        return kExitUsage;
+    }
+    replay::Script script;
+    if (!replay::LoadScript(options.script, script, error)) {
+        std::fprintf(stderr, "marumichi-replay: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    return Run(options, script);
+}

@@ -1,0 +1,33 @@
+// The replay tool's picture and sound files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace replay {
+
+// Writes width x height pixels of 0xAARRGGBB, row by row, as an 8-bit RGB PNG. False, with
+// error set, when the file cannot be written.
+bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, int height,
+              std::string& error);
+
+// A 16-bit stereo 44.1 kHz WAV file written in pieces.
+class WavWriter {
+public:
+    WavWriter() = default;
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    ~WavWriter();
+
+    bool Open(const std::string& path, std::string& error);
+    // frameCount stereo frames: 2 * frameCount samples, left first.
+    bool Write(const std::int16_t* samples, int frameCount, std::string& error);
+    // Finishes the header; false when the file could not be completed.
+    bool Close(std::string& error);
+
+private:
+    void* file_ = nullptr;  // SNDFILE*
+    std::string path_;
+};
+
+}  // namespace replay
