@@ -100,13 +100,37 @@ TTF_Font* FontOfSize(int size) {
         if (font != nullptr) {
             TTF_SetFontHinting(font, TTF_HINTING_MONO);
             TTF_SetFontKerning(font, 0);
-            if (text.syntheticBold) {
-                TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-            }
         }
     }
     text.fonts.emplace(size, font);
     return font;
+}
+
+// A semi-bold weight from a regular face: every pixel is repeated a little to its right.
+// FreeType's own emboldening thickens strokes in both directions and clogs dense kanji at 24 px.
+SDL_Surface* Embolden(SDL_Surface* glyph, int size) {
+    const int spread = size / 24 > 1 ? size / 24 : 1;
+    SDL_Surface* bold = SDL_CreateRGBSurfaceWithFormat(0, glyph->w + spread, glyph->h, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+    if (bold == nullptr) {
+        return glyph;
+    }
+    SDL_FillRect(bold, nullptr, 0);
+    for (int y = 0; y < glyph->h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(glyph->pixels) + y * glyph->pitch);
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(bold->pixels) +
+                                                    y * bold->pitch);
+        for (int x = 0; x < glyph->w; ++x) {
+            if ((from[x] >> 24) != 0) {
+                for (int k = 0; k <= spread; ++k) {
+                    to[x + k] = from[x];
+                }
+            }
+        }
+    }
+    SDL_FreeSurface(glyph);
+    return bold;
 }
 
 const Glyph* GlyphOf(TTF_Font* font, int size, std::uint32_t codePoint) {
@@ -126,6 +150,9 @@ const Glyph* GlyphOf(TTF_Font* font, int size, std::uint32_t codePoint) {
     if (surface != nullptr) {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
+        if (argb != nullptr && text.syntheticBold) {
+            argb = Embolden(argb, size);
+        }
         if (argb != nullptr) {
             glyph.texture = SDL_CreateTextureFromSurface(GetBackend().renderer, argb);
             glyph.width = argb->w;
