@@ -8,7 +8,7 @@ packages=(
     libopenal-dev libsndfile1-dev libcairo2-dev libpng-dev fonts-dejavu-core
     libgtest-dev googletest
     xvfb xdotool x11-utils
-    libpng-dev nlohmann-json3-dev imagemagick
+    nlohmann-json3-dev imagemagick
 )
 
 missing=()

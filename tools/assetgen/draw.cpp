@@ -16,17 +16,6 @@ namespace {
 
 std::string g_root = ".";
 
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "marumichi-assetgen: %s\n", what.c_str());
-    std::exit(1);
-}
-
-std::string PrepareFile(const std::string& relative) {
-    std::string path = OutputPath(relative);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    return path;
-}
-
 const char* FontFamily(Font font) {
     return font == Font::kJapanese ? "IPAGothic" : "DejaVu Sans";
 }
@@ -98,6 +87,17 @@ void SetOutputRoot(const std::string& root) {
 
 std::string OutputPath(const std::string& relative) {
     return g_root + "/" + relative;
+}
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "marumichi-assetgen: %s\n", what.c_str());
+    std::exit(1);
+}
+
+std::string PrepareFile(const std::string& relative) {
+    std::string path = OutputPath(relative);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
 }
 
 void SaveAlpha(Picture& picture, const std::string& relative) {

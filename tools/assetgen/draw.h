@@ -69,6 +69,10 @@ struct Picture {
 // Where every file goes: the output folder given on the command line.
 void SetOutputRoot(const std::string& root);
 std::string OutputPath(const std::string& relative);
+// The output path of relative, with its folders made.
+std::string PrepareFile(const std::string& relative);
+// Says what went wrong and ends the generator with status 1.
+[[noreturn]] void Fail(const std::string& what);
 
 // Writes the picture with its alpha channel (colour type 6).
 void SaveAlpha(Picture& picture, const std::string& relative);

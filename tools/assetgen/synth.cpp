@@ -64,17 +64,6 @@ double EnvelopeAt(const Envelope& e, double t, double length) {
     return held(length) * (1.0 - r / e.release);
 }
 
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "marumichi-assetgen: %s\n", what.c_str());
-    std::exit(1);
-}
-
-std::string PrepareFile(const std::string& relative) {
-    std::string path = OutputPath(relative);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    return path;
-}
-
 void WriteWith(const Track& track, const std::string& path, int format, double quality) {
     SF_INFO info{};
     info.samplerate = kRate;
