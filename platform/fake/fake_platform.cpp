@@ -34,6 +34,7 @@ struct State {
     int blendMode = 0;
     int blendParam = 0;
     int slept = 0;
+    bool recording = true;
 };
 
 State& S() {
@@ -44,6 +45,11 @@ State& S() {
 void Record(const char* op, std::vector<double> args, std::string text = {},
             std::string format = {}) {
     S().calls.push_back(fake::Call{op, std::move(args), std::move(text), std::move(format)});
+}
+
+// Checked before a call's record is built: building it allocates.
+bool Recording() {
+    return S().recording;
 }
 
 int Load(const std::string& key, const std::string& path) {
@@ -83,6 +89,10 @@ std::string Call::ToString() const {
 
 void Reset() {
     S() = State{};
+}
+
+void SetRecording(bool on) {
+    S().recording = on;
 }
 
 const std::vector<Call>& Calls() {
@@ -164,68 +174,102 @@ int SleepTotalMilliseconds() {
 namespace platform {
 
 void SetLogFileEnabled(bool enabled) {
-    Record("SetLogFileEnabled", {enabled ? 1.0 : 0.0});
+    if (Recording()) {
+        Record("SetLogFileEnabled", {enabled ? 1.0 : 0.0});
+    }
 }
 void SetWindowedMode(bool windowed) {
-    Record("SetWindowedMode", {windowed ? 1.0 : 0.0});
+    if (Recording()) {
+        Record("SetWindowedMode", {windowed ? 1.0 : 0.0});
+    }
 }
 void SetWindowCaption(const char* caption) {
-    Record("SetWindowCaption", {}, caption);
+    if (Recording()) {
+        Record("SetWindowCaption", {}, caption);
+    }
 }
 void SetWindowSizePolicy(bool resizable, bool fit) {
-    Record("SetWindowSizePolicy", {resizable ? 1.0 : 0.0, fit ? 1.0 : 0.0});
+    if (Recording()) {
+        Record("SetWindowSizePolicy", {resizable ? 1.0 : 0.0, fit ? 1.0 : 0.0});
+    }
 }
 void SetScreenMode(int width, int height, int depth, int rate) {
-    Record("SetScreenMode", {double(width), double(height), double(depth), double(rate)});
+    if (Recording()) {
+        Record("SetScreenMode", {double(width), double(height), double(depth), double(rate)});
+    }
 }
 void SetWindowClientSize(int width, int height) {
-    Record("SetWindowClientSize", {double(width), double(height)});
+    if (Recording()) {
+        Record("SetWindowClientSize", {double(width), double(height)});
+    }
 }
 int StartPlatform() {
-    Record("StartPlatform", {});
+    if (Recording()) {
+        Record("StartPlatform", {});
+    }
     return S().startResult;
 }
 void SelectBackBuffer() {
-    Record("SelectBackBuffer", {});
+    if (Recording()) {
+        Record("SelectBackBuffer", {});
+    }
 }
 int PumpEvents() {
-    Record("PumpEvents", {});
+    if (Recording()) {
+        Record("PumpEvents", {});
+    }
     const int call = S().pumpCalls++;
     return S().pumpScript ? S().pumpScript(call) : 0;
 }
 void PresentBackBuffer() {
-    Record("PresentBackBuffer", {});
+    if (Recording()) {
+        Record("PresentBackBuffer", {});
+    }
 }
 void StopPlatform() {
-    Record("StopPlatform", {});
+    if (Recording()) {
+        Record("StopPlatform", {});
+    }
 }
 void SleepMilliseconds(int milliseconds) {
-    Record("SleepMilliseconds", {double(milliseconds)});
+    if (Recording()) {
+        Record("SleepMilliseconds", {double(milliseconds)});
+    }
     S().slept += milliseconds;
 }
 
 void SetClearColor(int r, int g, int b) {
-    Record("SetClearColor", {double(r), double(g), double(b)});
+    if (Recording()) {
+        Record("SetClearColor", {double(r), double(g), double(b)});
+    }
 }
 void ClearBackBuffer() {
-    Record("ClearBackBuffer", {});
+    if (Recording()) {
+        Record("ClearBackBuffer", {});
+    }
 }
 void SetTransparentColor(int r, int g, int b) {
-    Record("SetTransparentColor", {double(r), double(g), double(b)});
+    if (Recording()) {
+        Record("SetTransparentColor", {double(r), double(g), double(b)});
+    }
 }
 
 int LoadImageFile(const char* path, int flags) {
     const int handle = Load(path, path);
-    Record("LoadImageFile", {double(flags)}, path);
+    if (Recording()) {
+        Record("LoadImageFile", {double(flags)}, path);
+    }
     return handle;
 }
 
 int LoadImageTiles(const char* path, int tileCount, int across, int down, int tileWidth,
                    int tileHeight, int* handles, int flags) {
-    Record("LoadImageTiles",
-           {double(tileCount), double(across), double(down), double(tileWidth), double(tileHeight),
-            double(flags)},
-           path);
+    if (Recording()) {
+        Record("LoadImageTiles",
+               {double(tileCount), double(across), double(down), double(tileWidth),
+                double(tileHeight), double(flags)},
+               path);
+    }
     const bool fails = S().failing.count(path) != 0;
     for (int i = 0; i < tileCount; ++i) {
         handles[i] = fails ? -1 : Load(std::string(path) + "#" + std::to_string(i), path);
@@ -235,23 +279,31 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
 
 void DrawImageCentered(int x, int y, double scale, double angle, int handle, int transparent,
                        int mirrored) {
-    Record("DrawImageCentered", {double(x), double(y), scale, angle, double(handle),
-                                 double(transparent), double(mirrored)});
+    if (Recording()) {
+        Record("DrawImageCentered", {double(x), double(y), scale, angle, double(handle),
+                                     double(transparent), double(mirrored)});
+    }
 }
 
 void SetBlend(int mode, int param) {
-    Record("SetBlend", {double(mode), double(param)});
+    if (Recording()) {
+        Record("SetBlend", {double(mode), double(param)});
+    }
     S().blendMode = mode;
     S().blendParam = param;
 }
 
 void FillRect(int x1, int y1, int x2, int y2, Colour colour, int filled) {
-    Record("FillRect",
-           {double(x1), double(y1), double(x2), double(y2), double(colour), double(filled)});
+    if (Recording()) {
+        Record("FillRect",
+               {double(x1), double(y1), double(x2), double(y2), double(colour), double(filled)});
+    }
 }
 
 void SetTextSize(int size) {
-    Record("SetTextSize", {double(size)});
+    if (Recording()) {
+        Record("SetTextSize", {double(size)});
+    }
     S().textSize = size;
 }
 
@@ -261,28 +313,38 @@ void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    Record("DrawTextFormatted", {double(x), double(y), double(colour)}, buffer, format);
+    if (Recording()) {
+        Record("DrawTextFormatted", {double(x), double(y), double(colour)}, buffer, format);
+    }
 }
 
 int LoadSoundFile(const char* path, int voices, int shareWith) {
     const int handle = Load(path, path);
-    Record("LoadSoundFile", {double(voices), double(shareWith)}, path);
+    if (Recording()) {
+        Record("LoadSoundFile", {double(voices), double(shareWith)}, path);
+    }
     return handle;
 }
 
 int SetSoundLoopPosition(int milliseconds, int handle) {
-    Record("SetSoundLoopPosition", {double(milliseconds), double(handle)});
+    if (Recording()) {
+        Record("SetSoundLoopPosition", {double(milliseconds), double(handle)});
+    }
     return handle < 0 ? -1 : 0;
 }
 
 int PlaySoundHandle(int handle, int mode, int fromStart) {
-    Record("PlaySoundHandle", {double(handle), double(mode), double(fromStart)},
-           fake::PathOfHandle(handle));
+    if (Recording()) {
+        Record("PlaySoundHandle", {double(handle), double(mode), double(fromStart)},
+               fake::PathOfHandle(handle));
+    }
     return handle < 0 ? -1 : 0;
 }
 
 int StopSoundHandle(int handle) {
-    Record("StopSoundHandle", {double(handle)}, fake::PathOfHandle(handle));
+    if (Recording()) {
+        Record("StopSoundHandle", {double(handle)}, fake::PathOfHandle(handle));
+    }
     return handle < 0 ? -1 : 0;
 }
 
@@ -328,12 +390,16 @@ int RandomUpTo(int n) {
         value = S().randomSource(n);
     }
     value = std::clamp(value, 0, std::max(n, 0));
-    Record("RandomUpTo", {double(n), double(value)});
+    if (Recording()) {
+        Record("RandomUpTo", {double(n), double(value)});
+    }
     return value;
 }
 
 void SetRandomSeed(std::uint32_t value) {
-    Record("SetRandomSeed", {double(value)});
+    if (Recording()) {
+        Record("SetRandomSeed", {double(value)});
+    }
 }
 
 }  // namespace platform

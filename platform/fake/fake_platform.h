@@ -22,6 +22,9 @@ struct Call {
 // Forgets every call and script and restores the defaults below.
 void Reset();
 
+// Off: calls are no longer recorded (and the double allocates nothing per call).
+void SetRecording(bool on);
+
 const std::vector<Call>& Calls();
 // The recorded calls whose op is one of ops, as strings.
 std::vector<std::string> CallStrings(const std::vector<std::string>& ops = {});

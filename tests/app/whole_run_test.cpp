@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/game.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/input.h"
@@ -27,6 +28,7 @@ struct Observed {
     int hits = 0;
     int pickups = 0;
     int frames = 0;
+    int allocatingFrames = 0;  // frames that allocated without changing scene
 };
 
 // Drives a whole cycle: title, a run on the given difficulty (braking at bus stops now and
@@ -36,6 +38,7 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
     fake::SetRandomSource(Lcg{randomState});
     Game game;
     EXPECT_TRUE(StartGame(game));
+    fake::SetRecording(false);  // recording allocates; the frames themselves must not
     Observed seen;
     std::string lastScene;
     int lastState = -1;
@@ -100,7 +103,14 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
                     ++step;
                 break;
         }
+        const std::string before = game.manager->currentKey;
+        allocation_counter::Start();
         RunFrame(game);
+        const long allocations = allocation_counter::Stop();
+        // Only a change of scene may allocate: the new scene's Enter loads.
+        if (allocations != 0 && game.manager->currentKey == before) {
+            ++seen.allocatingFrames;
+        }
         ++seen.frames;
         seen.hits += game.gameMain->hitTimer > lastHitTimer ? 1 : 0;
         lastHitTimer = game.gameMain->hitTimer;
@@ -117,6 +127,7 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
             }
         }
     }
+    fake::SetRecording(true);
     StopGame(game);
     return seen;
 }
@@ -133,6 +144,7 @@ TEST(WholeRun, EasyAndHardRunsGoFromTitleThroughResultAndBack) {
         EXPECT_EQ(LastRunFrames, seen.finalElapsed);
         EXPECT_GT(seen.hits, 0);
         EXPECT_GT(seen.pickups, 0);
+        EXPECT_EQ(seen.allocatingFrames, 0);
         // The goal needs at least goal / top speed frames of driving.
         EXPECT_GT(seen.frames, difficulty == 0 ? 25000 / 15 : 50000 / 30);
         EXPECT_EQ(fake::CallStrings().back(), "StopPlatform()");
