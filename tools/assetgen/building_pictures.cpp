@@ -78,6 +78,24 @@ void Lot(cairo_t* cr, const Block& b, double toRoad, Rgb colour) {
     FillOutline(cr, colour, 2);
 }
 
+// The roof plane of a gable house that faces the road, drawn in world space: from the eave
+// (overhang past the block's end, drop below its top) up to the ridge, rise above the eave.
+void SideRoof(cairo_t* cr, const Block& b, double overhang, double drop, double rise, Rgb colour) {
+    const double eaveY = b.base - b.h + drop;
+    const double apexX = b.x0 + b.w / 2;
+    const double apexY = b.base - b.h - rise;
+    const double roof[] = {b.x0 + b.w + overhang,
+                           eaveY,
+                           b.x0 + b.w + overhang + b.d,
+                           eaveY - kSlant * b.d,
+                           apexX + b.d,
+                           apexY - kSlant * b.d,
+                           apexX,
+                           apexY};
+    Polygon(cr, roof, 4);
+    FillOutline(cr, colour, kLine);
+}
+
 void Window(cairo_t* cr, double x, double y, double w, double h) {
     Rect(cr, x, y, w, h);
     FillOutline(cr, pal::kGlass, 2.5);
@@ -250,16 +268,7 @@ void DrawHouse(bool right, const char* path) {
     const double eaveY = b.base - b.h;
     const double apexX = b.x0 + b.w / 2;
     const double apexY = eaveY - 58;
-    const double roof[] = {b.x0 + b.w + 8,
-                           eaveY + 4,
-                           b.x0 + b.w + 8 + b.d,
-                           eaveY + 4 - kSlant * b.d,
-                           apexX + b.d,
-                           apexY - kSlant * b.d,
-                           apexX,
-                           apexY};
-    Polygon(cr, roof, 4);
-    FillOutline(cr, pal::kRoof, kLine);
+    SideRoof(cr, b, 8, 4, 58, pal::kRoof);
     SetColour(cr, Rgb{64, 74, 104});
     cairo_set_line_width(cr, 2);
     for (int i = 1; i < 4; ++i) {
@@ -366,19 +375,7 @@ void DrawPaddy(bool right, const char* path) {
     FillOutline(cr, pal::kWood, 2.5);
     Window(cr, 48, -40, 24, 22);
     World(cr, house);
-    const double eaveY = house.base - house.h;
-    const double apexX = house.x0 + house.w / 2;
-    const double apexY = eaveY - 54;
-    const double roof[] = {house.x0 + house.w + 10,
-                           eaveY + 6,
-                           house.x0 + house.w + 10 + house.d,
-                           eaveY + 6 - kSlant * house.d,
-                           apexX + house.d,
-                           apexY - kSlant * house.d,
-                           apexX,
-                           apexY};
-    Polygon(cr, roof, 4);
-    FillOutline(cr, Rgb{206, 170, 96}, kLine);
+    SideRoof(cr, house, 10, 6, 54, Rgb{206, 170, 96});
     EndFace(cr, house);
     const double thatch[] = {-10,           -house.h + 6, house.w / 2,
                              -house.h - 54, house.w + 10, -house.h + 6};
