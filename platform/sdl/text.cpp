@@ -3,7 +3,6 @@
 #include "platform/text.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/font_face.h"
 #include "platform/sdl/utf8.h"
 
 namespace platform {
@@ -34,9 +34,7 @@ struct Glyph {
 struct Text {
     bool ttfStarted = false;
     bool faceLookedUp = false;
-    std::string facePath;  // empty: no face installed, text draws nothing
-    int faceIndex = 0;
-    bool syntheticBold = false;
+    detail::FontFace face;  // an empty path: no face installed, text draws nothing
     int size = kDefaultTextSize;
     std::unordered_map<int, TTF_Font*> fonts;         // by size
     std::unordered_map<std::uint64_t, Glyph> glyphs;  // by size << 32 | code point
@@ -47,56 +45,20 @@ Text& GetText() {
     return text;
 }
 
-// A monospace face with Japanese glyphs, bold when one is installed; any face as a fallback.
-void LookUpFace(Text& text) {
-    text.faceLookedUp = true;
-    if (FcInit() == FcFalse) {
-        return;
-    }
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr) {
-        return;
-    }
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
-        text.facePath = reinterpret_cast<const char*>(file);
-        int index = 0;
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
-            text.faceIndex = index;
-        }
-        // fontconfig asks for emboldening when the family has no bold face of its own.
-        int weight = FC_WEIGHT_REGULAR;
-        FcBool embolden = FcFalse;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
-        text.syntheticBold = embolden == FcTrue || weight < FC_WEIGHT_DEMIBOLD;
-    }
-    FcPatternDestroy(match);
-    // Only the file name is kept: fontconfig's tables are not needed again.
-    FcFini();
-}
-
 TTF_Font* FontOfSize(int size) {
     auto& text = GetText();
     if (auto found = text.fonts.find(size); found != text.fonts.end()) {
         return found->second;
     }
     if (!text.faceLookedUp) {
-        LookUpFace(text);
+        text.faceLookedUp = true;
+        text.face = detail::FindFontFace();
     }
     TTF_Font* font = nullptr;
-    if (!text.facePath.empty()) {
+    if (!text.face.path.empty()) {
         // At 72 dots per inch a point is a pixel: the em square, the character height without
         // internal leading, is size pixels tall.
-        font = TTF_OpenFontIndex(text.facePath.c_str(), size, text.faceIndex);
+        font = TTF_OpenFontIndex(text.face.path.c_str(), size, text.face.index);
         if (font != nullptr) {
             TTF_SetFontHinting(font, TTF_HINTING_MONO);
             TTF_SetFontKerning(font, 0);
@@ -150,7 +112,7 @@ const Glyph* GlyphOf(TTF_Font* font, int size, std::uint32_t codePoint) {
     if (surface != nullptr) {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
-        if (argb != nullptr && text.syntheticBold) {
+        if (argb != nullptr && text.face.syntheticBold) {
             argb = Embolden(argb, size);
         }
         if (argb != nullptr) {

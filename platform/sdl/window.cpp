@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "platform/headless.h"
 #include "platform/sdl/audio_internal.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/precise_sleep.h"
 #include "platform/sdl/single_copy.h"
 
 namespace platform {
@@ -54,7 +54,7 @@ detail::FramePacer& GetPacer() {
             return std::chrono::duration_cast<detail::FramePacer::Duration>(
                 std::chrono::steady_clock::now().time_since_epoch());
         },
-        [](detail::FramePacer::Duration wait) { std::this_thread::sleep_for(wait); });
+        [](detail::FramePacer::Duration wait) { detail::PreciseSleep(wait); });
     return pacer;
 }
 

@@ -1,11 +1,11 @@
-#include "platform/sdl/single_copy.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
+
+#include "platform/sdl/single_copy.h"
 
 namespace platform::detail {
 

@@ -1,0 +1,12 @@
+#include <thread>
+
+#include "platform/sdl/precise_sleep.h"
+
+namespace platform::detail {
+
+// The kernel's timers already wake within tens of microseconds.
+void PreciseSleep(std::chrono::nanoseconds wait) {
+    std::this_thread::sleep_for(wait);
+}
+
+}  // namespace platform::detail
