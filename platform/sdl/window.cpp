@@ -27,7 +27,6 @@ namespace {
 
 using detail::GetBackend;
 
-constexpr char kSingleCopyName[] = "marumichi";
 constexpr Uint32 kInactiveWaitMs = 100;
 
 struct Settings {
@@ -234,8 +233,9 @@ int StartPlatform() {
             return -1;
         }
     } else {
-        // A second copy ends quietly and leaves the first alone.
-        if (!GetLock().Acquire(kSingleCopyName)) {
+        // A second copy ends and leaves the first alone.
+        if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
+            std::fprintf(stderr, "Marumichi: another copy is already running\n");
             return -1;
         }
         if (!StartWindow()) {

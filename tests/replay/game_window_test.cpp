@@ -1,12 +1,11 @@
 // The real game in a real X window (under Xvfb): real key presses take it from the title to the
 // countdown, and a second copy on the same display is refused while the first runs on. The
+// display is the test's own, so a game the user plays elsewhere is not in the way. The
 // window's pictures are compared with the replay tool's frames of the same moments.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,19 +30,6 @@ using replay_test::Rgb;
 
 bool HaveProgram(const char* name) {
     return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The game's single-copy rule is machine-wide: true when some copy of it is running already.
-bool GameAlreadyRunning() {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const char name[] = "marumichi";  // the abstract socket name the game binds
-    std::memcpy(address.sun_path + 1, name, sizeof name - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + sizeof name);
-    const bool busy = bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0;
-    close(fd);
-    return busy;
 }
 
 void Pause(std::chrono::milliseconds time) {
@@ -193,9 +179,6 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
             GTEST_SKIP() << program << " is not installed";
         }
     }
-    if (GameAlreadyRunning()) {
-        GTEST_SKIP() << "another copy of the game runs on this machine";
-    }
     // The same moments from the replay tool: the title, and the countdown's darkened road.
     const std::string folder = replay_test::OutputFolder("GameWindow");
     std::string errors;
@@ -254,10 +237,13 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     EXPECT_TRUE(WaitForBand(display, window, countdown, 10s, difference))
         << "the window does not show the countdown; difference " << difference;
 
-    // A second copy on the same display ends at once with -1; the first runs on.
-    Child second;
-    ASSERT_TRUE(second.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment));
-    EXPECT_EQ(second.WaitExit(10s), std::optional<int>(255));
+    // A second copy on the same display ends at once with -1 and says why; the first runs on.
+    const std::string second =
+        Capture(display,
+                "sh -c 'cd " MARUMICHI_BUILD_DIR " && ALSOFT_DRIVERS=null " MARUMICHI_GAME
+                " 2>&1; echo exit $?'",
+                10);
+    EXPECT_EQ(second, "Marumichi: another copy is already running\nexit 255\n");
     EXPECT_TRUE(game.Running());
 }
 
