@@ -17,10 +17,21 @@ public:
     // False when another holder (in this or another process) has the name.
     bool Acquire(const char* name);
     void Release();
-    bool Held() const { return fd_ >= 0; }
+#ifdef _WIN32
+    bool Held() const {
+        return mutex_ != nullptr;
+    }
+
+private:
+    void* mutex_ = nullptr;  // a named mutex's handle
+#else
+    bool Held() const {
+        return fd_ >= 0;
+    }
 
 private:
     int fd_ = -1;
+#endif
 };
 
 // The lock's name for the user running the game and the display its window opens on.

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Cross-builds Marumichi for 64-bit Windows on Debian 12 and packs
+# build-windows/marumichi-VERSION-windows-x64.zip. With --test, then runs the Windows tests
+# under wine (tests/windows/run.sh).
+# The libraries are built once into a cache folder named by the contents of the files that make
+# them; a later run with the same files takes them from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+run_tests=0
+for argument in "$@"; do
+    case $argument in
+        --test) run_tests=1 ;;
+        *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+    esac
+done
+
+started=$SECONDS
+say() { echo "windows.sh [$((SECONDS - started)) s]: $*"; }
+
+# --- Tools ---------------------------------------------------------------------------------------
+scripts/deps.sh
+packages=(
+    gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+    autoconf automake libtool make patch bzip2 xz-utils zip
+    wine wine64 xvfb xdotool imagemagick
+)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# --- Libraries -----------------------------------------------------------------------------------
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
+deps_files=(scripts/windows-deps.sh cmake/mingw-w64-x86_64.cmake)
+while IFS= read -r f; do deps_files+=("$f"); done \
+    < <(find packaging/windows/patches -type f 2>/dev/null | LC_ALL=C sort)
+key=$(sha256sum "${deps_files[@]}" | sha256sum | cut -c1-16)
+prefix=$cache/windows-deps-$key
+say "libraries in $prefix"
+scripts/windows-deps.sh "$prefix"
+say "libraries ready"
+
+# --- The game --------------------------------------------------------------------------------
+out=$root/build-windows
+version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+# Pictures and sounds come from the asset generator, which runs on this machine.
+cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
+cmake --build "$out/native" -j2 --target marumichi_assets marumichi-replay
+
+cross_targets=(marumichi marumichi-replay)
+[ $run_tests -eq 1 ] && cross_targets+=(windows_tests)
+cmake -S . -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DMARUMICHI_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
+    -DMARUMICHI_TESTS=$([ $run_tests -eq 1 ] && echo ON || echo OFF) >/dev/null
+cmake --build "$out/cross" -j2 --target "${cross_targets[@]}"
+say "built"
+
+# --- The zip ---------------------------------------------------------------------------------
+host=x86_64-w64-mingw32
+name=marumichi-$version-windows-x64
+package=$out/$name
+dll_folders=("$prefix/bin" /usr/$host/lib "$(dirname "$($host-gcc-posix -print-libgcc-file-name)")")
+
+# The DLLs the programs load, and the DLLs those load, that are not part of Windows.
+dll_closure() {
+    local -A seen=()
+    local queue=("$@") file dll folder
+    while [ ${#queue[@]} -gt 0 ]; do
+        file=${queue[0]}
+        queue=("${queue[@]:1}")
+        for dll in $($host-objdump -p "$file" | awk '/DLL Name:/ { print $3 }'); do
+            [ -n "${seen[${dll,,}]:-}" ] && continue
+            seen[${dll,,}]=1
+            for folder in "${dll_folders[@]}"; do
+                if [ -f "$folder/$dll" ]; then
+                    echo "$folder/$dll"
+                    queue+=("$folder/$dll")
+                    break
+                fi
+            done
+        done
+    done
+}
+
+rm -rf "$package" "$out/$name.zip"
+mkdir -p "$package/licenses"
+programs=("$out/cross/marumichi.exe" "$out/cross/marumichi-replay.exe")
+cp "${programs[@]}" "$package/"
+while IFS= read -r dll; do cp "$dll" "$package/"; done < <(dll_closure "${programs[@]}")
+$host-strip --strip-unneeded "$package"/*.exe "$package"/*.dll
+cp -r "$out/native/img" "$out/native/snd" "$package/"
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$package/"
+# The agreement is the IPA-1 licence text of Debian's copyright file for the font.
+awk '/^License: IPA-1$/ { n++; next } n == 2 && /^License:/ { exit } n == 2 { print }' \
+    /usr/share/doc/fonts-ipafont-gothic/copyright |
+    sed -e 's/^ //' -e 's/^\.$//' -e 's/$/\r/' >"$package/IPA_Font_License_Agreement_v1.0.txt"
+[ -s "$package/IPA_Font_License_Agreement_v1.0.txt" ] || { echo "no IPA licence text" >&2; exit 1; }
+for f in "$prefix"/share/licenses/*.txt; do
+    sed -e 's/\r$//' -e 's/$/\r/' "$f" >"$package/licenses/$(basename "$f")"
+done
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$package/README.txt"
+(cd "$out" && zip -q -r -9 -X "$name.zip" "$name")
+say "packed $out/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
+
+if [ $run_tests -eq 1 ]; then
+    tests/windows/run.sh "$out" "$prefix"
+    say "tested"
+fi

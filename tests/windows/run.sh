@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The Windows build's tests under wine, in an Xvfb display of their own and a wine prefix inside
+# the build folder: the Windows unit tests, the replay traces against the Linux tool's, and the
+# game from the zip in a real window. Prints the frames per second the game holds.
+# Usage: tests/windows/run.sh BUILD_WINDOWS_FOLDER LIBRARY_PREFIX (scripts/windows.sh --test)
+set -uo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 BUILD_WINDOWS_FOLDER LIBRARY_PREFIX" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=$(cd "$1" && pwd)
+prefix=$2
+native=$out/native
+cross=$out/cross
+scripts=$root/tests/replay/scripts
+work=$out/test
+passed=0
+failed=0
+
+pass() { echo "PASS $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+check() { # DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko: nothing here needs them, and wine would offer to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+exec 3> >(cat >"$work/display")
+Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
+
+start=$SECONDS
+wineboot -i >"$work/wineboot.log" 2>&1
+echo "wine prefix ready in $((SECONDS - start)) s"
+
+# --- Unit tests: the platform layer headless, the wait behind frame pacing, the lock ------------
+export WINEPATH="$prefix/bin;/usr/x86_64-w64-mingw32/lib"
+(
+    cd "$cross" &&
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+            wine windows_tests.exe --gtest_brief=1 2>&1
+) | tee "$work/windows_tests.log" | grep -v '^\s*$'
+check "Windows unit tests (windows_tests.exe)" grep -q '^\[  PASSED  \]' "$work/windows_tests.log"
+check "every Windows unit test ran without failing" \
+    bash -c "! grep -q '^\[  FAILED  \]' '$work/windows_tests.log'"
+
+# --- The replay tool: byte-identical traces --------------------------------------------------
+# From the unpacked zip, as a player would have it.
+rm -rf "$work/zip" && mkdir -p "$work/zip"
+zip=$(ls "$out"/marumichi-*-windows-x64.zip | head -n 1)
+unzip -q "$zip" -d "$work/zip"
+game=$(ls -d "$work"/zip/marumichi-*-windows-x64)
+unset WINEPATH
+
+traces=0
+for script in "$scripts"/*.txt; do
+    base=$(basename "$script" .txt)
+    for random_seed in 1 20260101; do
+        linux=$work/trace-$base-$random_seed-linux
+        windows=$work/trace-$base-$random_seed-windows
+        (cd "$native" && ./marumichi-replay --script "$script" --seed $random_seed --video soft \
+            --trace "$linux.jsonl" --shots "$linux-shots" --shot-frames 3,60,400,2000 \
+            >"$linux.out" 2>&1)
+        echo "exit $?" >>"$linux.out"
+        (cd "$game" && wine marumichi-replay.exe --script "$script" --seed $random_seed \
+            --video soft --trace "$windows.jsonl" --shots "$windows-shots" \
+            --shot-frames 3,60,400,2000 >"$windows.out" 2>&1)
+        echo "exit $?" >>"$windows.out"
+        sed -i 's/\r$//; s/marumichi-replay\.exe/marumichi-replay/' "$windows.out"
+        check "$base, random seed $random_seed: the same exit and messages" \
+            cmp -s "$linux.out" "$windows.out"
+        if [ -f "$linux.jsonl" ]; then
+            traces=$((traces + 1))
+            check "$base, random seed $random_seed: byte-identical traces ($(wc -l <"$linux.jsonl") frames)" \
+                cmp "$linux.jsonl" "$windows.jsonl"
+            same=1
+            for shot in "$linux-shots"/*.png; do
+                difference=$(compare -metric AE "$shot" "$windows-shots/$(basename "$shot")" \
+                    null: 2>&1) || same=0
+                [ "$difference" = 0 ] || same=0
+            done
+            check "$base, random seed $random_seed: the same screenshots, pixel for pixel" \
+                test $same -eq 1
+        fi
+    done
+done
+check "traces compared" test $traces -gt 0
+
+# --- The game from the zip in a real window -----------------------------------------------------
+# The title as the Linux replay tool draws it.
+title=$work/trace-press_release-1-linux-shots/frame-00003.png
+
+window_of() { # PID: the window's id once the game shows one
+    xdotool search --sync --onlyvisible --name '^Marumichi$' 2>/dev/null | head -n 1
+}
+
+start_game() {
+    (cd "$game" && exec wine marumichi.exe) >>"$work/game.log" 2>&1 &
+    game_pid=$!
+    pids+=("$game_pid")
+    window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
+    [ -n "$window" ]
+}
+
+check "the game opens a window captioned Marumichi" start_game
+if [ -n "${window:-}" ]; then
+    geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    check "the window's client area is 480 x 640 ($geometry)" test "$geometry" = 480x640
+    xdotool windowfocus "$window" 2>/dev/null
+    # The title picture: the window's pixels against the Linux tool's first frames.
+    shown=0
+    for _ in $(seq 50); do
+        import -window "$window" "$work/window.png" 2>/dev/null
+        difference=$(compare -metric MAE -crop 480x150+0+0 "$work/window.png" "$title" null: 2>&1 |
+            sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+        if [ -n "$difference" ] && awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }'; then
+            shown=1
+            break
+        fi
+        sleep 0.2
+    done
+    check "the window shows the title picture (mean difference ${difference:-none})" test $shown -eq 1
+
+    second=$(cd "$game" && wine marumichi.exe 2>&1 | tr -d '\r'; echo "exit ${PIPESTATUS[0]}")
+    check "a second copy exits with status 255 and says why" \
+        test "$second" = "$(printf 'Marumichi: another copy is already running\nexit 255')"
+    check "the first copy runs on" kill -0 "$game_pid"
+
+    # A copy that dies without releasing anything leaves no lock behind.
+    kill -KILL "$game_pid"
+    wait "$game_pid" 2>/dev/null
+    sleep 1
+    check "after the first copy is killed, a new copy starts" start_game
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+fi
+
+# --- Frames per second (a figure, not a test) ------------------------------------------------
+sleep 1
+(cd "$game" && WINEPATH="$prefix/bin;/usr/x86_64-w64-mingw32/lib" \
+    wine "$cross/frame_rate_benchmark.exe" >"$work/frame_rate.txt" 2>&1) &
+bench=$!
+pids+=("$bench")
+bench_window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
+[ -n "$bench_window" ] && xdotool windowfocus "$bench_window" 2>/dev/null
+wait "$bench"
+echo "frame rate of the game's loop in a window under wine: $(tr -d '\r' <"$work/frame_rate.txt")"
+
+echo "Windows tests: $passed passed, $failed failed"
+[ $failed -eq 0 ]
