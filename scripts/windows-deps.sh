@@ -121,7 +121,7 @@ fetch_sources() {
 source_file() {
     local pkg=$1 pattern=$2
     # shellcheck disable=SC2012
-    ls -v "$cache/sources/${pkg}"_*.$pattern 2>/dev/null | grep -v '\.asc$' | tail -n 1
+    ls -v "$cache/sources/${pkg}"_*.$pattern 2>/dev/null | grep -v '\.asc$' | tail -n 1 || true
 }
 
 # Unpacks a source package into $work/PKG the way dpkg-source does, with Debian's patches and ours.
@@ -166,12 +166,13 @@ unpack() {
 
 # --- Builds ------------------------------------------------------------------------------------
 
+# Regenerates the build files as Debian does (its patches touch some), unless reconfigure=no.
 autotools() {
     local pkg=$1
     shift
     (
         cd "$work/$pkg"
-        autoreconf -fi
+        [ "${reconfigure:-yes}" = no ] || autoreconf -fi
         ./configure --host=$host --prefix="$prefix" --disable-static --enable-shared "$@"
         make -j$jobs
         make install
@@ -194,15 +195,21 @@ build_package() {
         libogg) autotools libogg ;;
         libvorbis) autotools libvorbis --disable-docs --disable-examples --disable-oggtest ;;
         flac)
-            # mingw's libssp is not shipped with the game, so no stack protector.
+            # mingw's libssp is not shipped: no stack protector, no checked memcpy.
             autotools flac --disable-cpplibs --disable-programs --disable-examples \
-                --disable-doxygen-docs --disable-xmms-plugin --disable-oggtest \
-                --disable-stack-smash-protection
+                --disable-doxygen-docs --disable-oggtest --disable-stack-smash-protection \
+                --disable-fortify-source
             ;;
         opus)
-            autotools opus --disable-doc --disable-extra-programs --disable-stack-protector ;;
+            # mingw's libssp is not shipped: no stack protector, no checked memcpy (its configure
+            # adds _FORTIFY_SOURCE unless it is set already).
+            CPPFLAGS=-D_FORTIFY_SOURCE=0 autotools opus --disable-doc --disable-extra-programs \
+                --disable-stack-protector
+            ;;
         mpg123)
-            autotools mpg123 --disable-components --enable-libmpg123 --with-cpu=x86-64 ;;
+            # No patch touches its build files, and regenerating them needs libltdl's macros.
+            reconfigure=no autotools mpg123 --with-cpu=x86-64 --with-audio=dummy --enable-modules=no
+            ;;
         lame)
             autotools lame --disable-frontend --disable-gtktest --disable-analyzer-hooks ;;
         libsndfile)
@@ -212,11 +219,12 @@ build_package() {
                 -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON -DINSTALL_MANPAGES=OFF
             ;;
         zlib)
+            # Debian's zlib source has no Windows makefiles: a static zlib, inside libpng's DLL.
             (
                 cd "$work/zlib"
-                make -f win32/Makefile.gcc PREFIX=$host- SHARED_MODE=1 -j$jobs
-                make -f win32/Makefile.gcc SHARED_MODE=1 BINARY_PATH="$prefix/bin" \
-                    INCLUDE_PATH="$prefix/include" LIBRARY_PATH="$prefix/lib" install
+                CHOST=$host AR=$host-ar RANLIB=$host-ranlib ./configure --static --prefix="$prefix"
+                make -j$jobs libz.a
+                make install
             )
             ;;
         libpng1.6)
@@ -233,10 +241,12 @@ build_package() {
                 -DSDL2TTF_SAMPLES=OFF
             ;;
         libsdl2-image)
-            # PNG through the bundled loader; formats that need other libraries are off.
+            # PNG through libpng, as Debian builds it, so pictures decode as on Linux; formats
+            # that would need other libraries are off.
             cmake_build libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
-                -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
-                -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
+                -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
+                -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+                -DSDL2IMAGE_DEPS_SHARED=OFF
             ;;
         openal-soft)
             cmake_build openal-soft -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF \
@@ -254,7 +264,9 @@ chain() {
         [ -f "$prefix/.built/$pkg" ] && continue
         echo "building $pkg"
         local start=$SECONDS
-        if ! { unpack "$pkg" && build_package "$pkg"; } >"$logs/$pkg.log" 2>&1; then
+        # In a process of its own, so that the first failing command stops it.
+        (unpack "$pkg"; build_package "$pkg") >"$logs/$pkg.log" 2>&1 &
+        if ! wait $!; then
             echo "$pkg failed; the end of $logs/$pkg.log:" >&2
             tail -n 40 "$logs/$pkg.log" >&2
             return 1
@@ -273,7 +285,7 @@ fetch_sources
 # Two chains at once: the sound libraries' configure scripts run while SDL2 compiles.
 chain libogg libvorbis flac opus mpg123 lame libsndfile &
 sound=$!
-chain libsdl2 freetype libsdl2-ttf libsdl2-image openal-soft zlib libpng1.6 &
+chain zlib libpng1.6 libsdl2 freetype libsdl2-ttf libsdl2-image openal-soft &
 video=$!
 status=0
 wait $sound || status=1

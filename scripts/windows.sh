@@ -24,7 +24,7 @@ scripts/deps.sh
 packages=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
     autoconf automake libtool make patch bzip2 xz-utils zip
-    wine wine64 xvfb xdotool imagemagick
+    wine wine64 libgl1-mesa-dri xvfb xdotool x11-utils imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -102,11 +102,12 @@ while IFS= read -r dll; do cp "$dll" "$package/"; done < <(dll_closure "${progra
 $host-strip --strip-unneeded "$package"/*.exe "$package"/*.dll
 cp -r "$out/native/img" "$out/native/snd" "$package/"
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$package/"
-# The agreement is the IPA-1 licence text of Debian's copyright file for the font.
-awk '/^License: IPA-1$/ { n++; next } n == 2 && /^License:/ { exit } n == 2 { print }' \
-    /usr/share/doc/fonts-ipafont-gothic/copyright |
-    sed -e 's/^ //' -e 's/^\.$//' -e 's/$/\r/' >"$package/IPA_Font_License_Agreement_v1.0.txt"
-[ -s "$package/IPA_Font_License_Agreement_v1.0.txt" ] || { echo "no IPA licence text" >&2; exit 1; }
+# The agreement, in Japanese and English, is the IPA-1 licence text of Debian's copyright file
+# for the font; with a byte order mark so that every Notepad reads it as UTF-8.
+agreement=$(awk '/^License: IPA-1$/ { n++; next } n == 2 && /^License:/ { exit } n == 2 { print }' \
+    /usr/share/doc/fonts-ipafont-gothic/copyright | sed -e 's/^ //' -e 's/^\.$//' -e 's/$/\r/')
+[ -n "$agreement" ] || { echo "no IPA Font License Agreement in the font's copyright file" >&2; exit 1; }
+printf '\xef\xbb\xbf%s\n' "$agreement" >"$package/IPA_Font_License_Agreement_v1.0.txt"
 for f in "$prefix"/share/licenses/*.txt; do
     sed -e 's/\r$//' -e 's/$/\r/' "$f" >"$package/licenses/$(basename "$f")"
 done

@@ -1,7 +1,8 @@
 // A waitable timer: a high-resolution one where Windows has them (10, version 1803 on), else
 // an ordinary one with the system's tick raised to 1 ms while the game runs.
-#include <timeapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <timeapi.h>
 
 #include "platform/sdl/precise_sleep.h"
 #include "platform/sdl/timer_sleeper.h"

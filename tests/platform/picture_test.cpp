@@ -224,8 +224,9 @@ TEST_F(PictureTest, TilesNeedTheWholeGrid) {
 }
 
 TEST(PictureWithoutVideo, LoadsGiveTheSameHandlesAsWithVideo) {
-    std::string folder = std::filesystem::temp_directory_path() /
-                         ("marumichi-video-" + std::to_string(getpid()) + "-novideo");
+    std::string folder = (std::filesystem::temp_directory_path() /
+                          ("marumichi-video-" + std::to_string(getpid()) + "-novideo"))
+                             .string();
     std::filesystem::create_directories(folder);
     std::vector<std::string> paths;
     for (int i = 0; i < 3; ++i) {
