@@ -49,6 +49,9 @@ export DISPLAY=:$(head -n 1 "$work/display")
 
 start=$SECONDS
 wineboot -i >"$work/wineboot.log" 2>&1
+# No sound card here: without this, wine's ALSA driver would print its failure to every program.
+# OpenAL Soft's loopback device, which the replay tool renders through, needs no driver.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f >>"$work/wineboot.log" 2>&1
 echo "wine prefix ready in $((SECONDS - start)) s"
 
 # --- Unit tests: the platform layer headless, the wait behind frame pacing, the lock ------------
@@ -153,16 +156,25 @@ if [ -n "${window:-}" ]; then
     wait "$game_pid" 2>/dev/null
 fi
 
-# --- Frames per second (a figure, not a test) ------------------------------------------------
-sleep 1
-(cd "$game" && WINEPATH="$prefix/bin;/usr/x86_64-w64-mingw32/lib" \
-    wine "$cross/frame_rate_benchmark.exe" >"$work/frame_rate.txt" 2>&1) &
-bench=$!
-pids+=("$bench")
-bench_window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
-[ -n "$bench_window" ] && xdotool windowfocus "$bench_window" 2>/dev/null
-wait "$bench"
-echo "frame rate of the game's loop in a window under wine: $(tr -d '\r' <"$work/frame_rate.txt")"
+# --- Frames per second (figures, not tests) ----------------------------------------------------
+# With SDL's own choice of renderer (Direct3D, here wine's translation to Mesa's software
+# OpenGL), and with SDL's software renderer, which shows the pacing alone.
+for renderer in default software; do
+    sleep 1
+    (
+        cd "$game" &&
+            if [ $renderer = software ]; then export SDL_RENDER_DRIVER=software; fi &&
+            WINEPATH="$prefix/bin;/usr/x86_64-w64-mingw32/lib" \
+                wine "$cross/frame_rate_benchmark.exe" >"$work/frame_rate-$renderer.txt" \
+                2>"$work/frame_rate-$renderer.log"
+    ) &
+    bench=$!
+    pids+=("$bench")
+    bench_window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
+    [ -n "$bench_window" ] && xdotool windowfocus "$bench_window" 2>/dev/null
+    wait "$bench"
+    echo "frame rate under wine, $renderer renderer: $(tr -d '\r' <"$work/frame_rate-$renderer.txt")"
+done
 
 echo "Windows tests: $passed passed, $failed failed"
 [ $failed -eq 0 ]
