@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/sdl/audio_decode.h"
 #include "platform/sdl/audio_internal.h"
+#include "platform/sdl/audio_quiet.h"
 #include "platform/sdl/load_failure.h"
 
 namespace platform {
@@ -166,6 +167,7 @@ bool StartAudio(bool loopback) {
                       ALC_SHORT_SOFT,           ALC_FREQUENCY,   kLoopbackRate,
                       ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,       0};
     } else {
+        detail::QuietSoundLibraries();
         device = alcOpenDevice(nullptr);
         if (device == nullptr) {
             return false;
@@ -206,6 +208,7 @@ void StopAudio() {
     }
     audio.render = nullptr;
     audio.directChannels = false;
+    detail::StopQuietingSoundLibraries();
 }
 
 bool AudioDeviceOpen() {

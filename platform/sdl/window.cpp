@@ -349,10 +349,10 @@ void SleepMilliseconds(int milliseconds) {
         return;
     }
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    const bool window = GetBackend().started && !GetBackend().headless;
+    const bool events = GetBackend().started && SDL_WasInit(SDL_INIT_EVENTS) != 0;
     while (Clock::now() < end) {
         // A close or a signal ends the pause at once; the next PumpEvents then ends the game.
-        if (window && QuitPending()) {
+        if (events && QuitPending()) {
             return;
         }
         const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);

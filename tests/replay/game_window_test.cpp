@@ -40,13 +40,18 @@ void Pause(std::chrono::milliseconds time) {
 class Child {
 public:
     // Starts program with arguments in folder, with the extra environment entries; the child's
-    // fd 3 is extraFd when that is not -1.
+    // fd 3 is extraFd when that is not -1, and its standard error goes to errorFile when named.
     bool Start(const std::vector<std::string>& arguments, const std::string& folder,
-               const std::vector<std::string>& environment, int extraFd = -1) {
+               const std::vector<std::string>& environment, int extraFd = -1,
+               const std::string& errorFile = "") {
         pid_ = fork();
         if (pid_ == 0) {
             if (extraFd >= 0) {
                 dup2(extraFd, 3);
+            }
+            if (!errorFile.empty()) {
+                const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(error, 2);
             }
             const int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
@@ -213,11 +218,13 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     close(fds[0]);
     ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
     const std::string display = ":" + number.substr(0, number.find('\n'));
-    const std::vector<std::string> environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null",
-                                                  "SDL_AUDIODRIVER=dummy"};
+    // The machine's own sound, if it has any: a machine without a sound card must not fill
+    // standard error with the sound libraries' complaints.
+    const std::vector<std::string> environment = {"DISPLAY=" + display};
+    const std::string errorFile = folder + "/stderr.txt";
 
     Child game;
-    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment));
+    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment, -1, errorFile));
     std::string window = Capture(display, "xdotool search --sync --name '^Marumichi$'", 10);
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << "no window named Marumichi";
@@ -236,6 +243,7 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     }
     EXPECT_TRUE(WaitForBand(display, window, countdown, 10s, difference))
         << "the window does not show the countdown; difference " << difference;
+    EXPECT_EQ(replay_test::ReadFile(errorFile), "");
 
     // A second copy on the same display ends at once with -1 and says why; the first runs on.
     const std::string second =
