@@ -43,7 +43,8 @@ bool PrepareNextGlyph();
 void ForgetTextFace();
 void StartInput();
 void StopInput();
-// Pads come and go through window events.
+// Pads come and go, and keys, buttons and clicks are noted, through window events.
 void HandleInputEvent(const SDL_Event& event);
+void BeginInputFrame();
 
 }  // namespace platform::detail
