@@ -41,6 +41,8 @@ void StopText();
 bool PrepareNextGlyph();
 // Tests: the face is looked up again, for the characters announced from now on.
 void ForgetTextFace();
+// The text size in force.
+int CurrentTextSize();
 void StartInput();
 void StopInput();
 // Pads come and go, and keys, buttons and clicks are noted, through window events.

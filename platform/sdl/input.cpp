@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/any_input.h"
 #include "platform/headless.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/pads.h"
@@ -352,12 +353,8 @@ int IsAnyInputHeld(int sources) {
     if ((sources & kInputKeyboard) != 0) {
         std::uint8_t keys[256];
         ReadKeyboard(keys);
-        // Lock and input-method keys stay down as modes rather than presses.
-        keys[key::kCapsLock] = 0;
-        keys[key::kKana] = 0;
-        keys[key::kKanji] = 0;
-        for (std::uint8_t held : keys) {
-            if (held != 0) {
+        for (int code = 0; code < 256; ++code) {
+            if (keys[code] != 0 && CountsAsAnyInput(code)) {
                 return 1;
             }
         }
