@@ -1,8 +1,6 @@
 // The face shipped beside the executable, so text looks the same whatever fonts Windows has.
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "platform/sdl/font_face.h"
 
 namespace platform::detail {
@@ -11,18 +9,19 @@ namespace {
 constexpr char kFaceFile[] = "ipag.ttf";
 }  // namespace
 
-FontFace FindFontFace() {
+// The shipped face has every character the game draws.
+FontFace FindFontFace(const std::vector<std::uint32_t>& /*characters*/) {
     FontFace face;
     char* folder = SDL_GetBasePath();
     if (folder == nullptr) {
-        std::fprintf(stderr, "Marumichi: the game's folder is unknown: %s\n", SDL_GetError());
+        face.note = std::string("no text: the game's folder is unknown (") + SDL_GetError() + ")";
         return face;
     }
     std::string path = std::string(folder) + kFaceFile;
     SDL_free(folder);
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (file == nullptr) {
-        std::fprintf(stderr, "Marumichi: no text face: %s\n", SDL_GetError());
+        face.note = "no text: " + path + " cannot be read";
         return face;
     }
     SDL_RWclose(file);
