@@ -23,7 +23,7 @@ newer_packages=(openal-soft)
 packages=(libogg libvorbis flac opus mpg123 lame libsndfile zlib libpng1.6 libsdl2 freetype
     libsdl2-ttf libsdl2-image openal-soft)
 
-mkdir -p "$prefix/.built" "$logs" "$work"
+mkdir -p "$prefix/.built" "$logs"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 export CC=$host-gcc-posix CXX=$host-g++-posix PKG_CONFIG=pkg-config
 
@@ -281,6 +281,7 @@ missing=0
 for pkg in "${packages[@]}"; do [ -f "$prefix/.built/$pkg" ] || missing=1; done
 [ $missing -eq 0 ] && exit 0
 
+mkdir -p "$work"
 fetch_sources
 # Two chains at once: the sound libraries' configure scripts run while SDL2 compiles.
 chain libogg libvorbis flac opus mpg123 lame libsndfile &
