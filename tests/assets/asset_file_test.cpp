@@ -1,5 +1,6 @@
 // The generated files as files: PNG headers, keyed and tiled pictures, sound format, length,
-// level and loop seams, and byte-identical output from two runs of the generator.
+// loudness and loop seams, and byte-identical output from two runs of the generator.
+#include <ebur128.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sndfile.h>
@@ -188,9 +189,31 @@ float Peak(const Decoded& d, std::int64_t from, std::int64_t to) {
     return peak;
 }
 
+// In play the engine is restarted every frame (735 samples at 60 frames per second) on three
+// voices in turn, each cut after three frames. Channel c of that mix, from frame `from` (at
+// least 3, when all three voices run) to frame `to`.
+constexpr std::int64_t kFrame = 735;
+
+std::vector<float> RestartedEveryFrame(const Decoded& d, int c, std::int64_t from,
+                                       std::int64_t to) {
+    std::vector<float> mix;
+    for (std::int64_t t = from * kFrame; t < to * kFrame; ++t) {
+        float sum = 0.0f;
+        for (std::int64_t voice = 0; voice < 3; ++voice) {
+            std::int64_t restart = t / kFrame;
+            while (restart % 3 != voice) {
+                --restart;
+            }
+            sum += d.samples[static_cast<size_t>((t - restart * kFrame) * d.channels + c)];
+        }
+        mix.push_back(sum);
+    }
+    return mix;
+}
+
 class SoundFileTest : public testing::TestWithParam<assets::SoundFile> {};
 
-TEST_P(SoundFileTest, IsStereo44100WithTheRightLengthAndLevel) {
+TEST_P(SoundFileTest, IsStereo44100WithTheRightLength) {
     const assets::SoundFile& s = GetParam();
     const Decoded d = DecodeSound(s.path);
     ASSERT_GT(d.Frames(), 0) << s.path << " does not decode";
@@ -199,9 +222,111 @@ TEST_P(SoundFileTest, IsStereo44100WithTheRightLengthAndLevel) {
     const double seconds = static_cast<double>(d.Frames()) / d.rate;
     EXPECT_GE(seconds, s.minSeconds) << s.path;
     EXPECT_LE(seconds, s.maxSeconds) << s.path;
-    const double peakDb = 20.0 * std::log10(Peak(d, 0, d.Frames()));
-    EXPECT_LT(peakDb, -0.1) << s.path << " clips";
-    EXPECT_GT(peakDb, -2.5) << s.path << " is not normalised";
+}
+
+// ---- Sound levels, by EBU R 128 through libebur128 ----
+
+class Meter {
+public:
+    // Short-term mode keeps the last 3 s for Window().
+    explicit Meter(int mode) : state_(ebur128_init(2, 44100, mode)) {}
+    ~Meter() { ebur128_destroy(&state_); }
+    Meter(const Meter&) = delete;
+    Meter& operator=(const Meter&) = delete;
+
+    void Add(const float* interleaved, std::int64_t frames) {
+        ebur128_add_frames_float(state_, interleaved, static_cast<size_t>(frames));
+    }
+    double Integrated() {
+        double lufs = -HUGE_VAL;
+        ebur128_loudness_global(state_, &lufs);
+        return lufs;
+    }
+    double Window(unsigned long ms) {
+        double lufs = -HUGE_VAL;
+        ebur128_loudness_window(state_, ms, &lufs);
+        return lufs;
+    }
+    double TruePeakDb() {
+        double peak = 0.0;
+        for (unsigned int c = 0; c < 2; ++c) {
+            double p = 0.0;
+            ebur128_true_peak(state_, c, &p);
+            peak = std::max(peak, p);
+        }
+        return 20.0 * std::log10(peak);
+    }
+
+private:
+    ebur128_state* state_;
+};
+
+// The loudest stretch as long as the audible part (up to the last sample within 40 dB of the
+// peak), at most 3 s: the short-term loudness of a sound, without the silence after a short one.
+double AudibleLoudness(const Decoded& d) {
+    const float peak = Peak(d, 0, d.Frames());
+    std::int64_t end = 0;
+    for (std::int64_t i = 0; i < d.Frames() * d.channels; ++i) {
+        if (std::fabs(d.samples[static_cast<size_t>(i)]) > 0.01f * peak) {
+            end = i / d.channels + 1;
+        }
+    }
+    const unsigned long ms =
+        static_cast<unsigned long>(std::clamp<std::int64_t>(end * 1000 / d.rate, 1, 3000));
+    const std::int64_t window = static_cast<std::int64_t>(ms) * d.rate / 1000;
+    Meter meter(EBUR128_MODE_S);
+    double loudest = -HUGE_VAL;
+    for (std::int64_t at = 0; at < d.Frames(); at += d.rate / 100) {
+        const std::int64_t n = std::min<std::int64_t>(d.rate / 100, d.Frames() - at);
+        meter.Add(&d.samples[static_cast<size_t>(at * d.channels)], n);
+        if (at + n >= window) {
+            loudest = std::max(loudest, meter.Window(ms));
+        }
+    }
+    return loudest;
+}
+
+double IntegratedLoudness(const std::vector<float>& interleaved) {
+    Meter meter(EBUR128_MODE_I);
+    meter.Add(interleaved.data(), static_cast<std::int64_t>(interleaved.size() / 2));
+    return meter.Integrated();
+}
+
+// Music sits at -20 LUFS, effects about 4 LU over it; the engine drone goes on under the whole
+// drive, so it sits under the music. No file's true peak passes -3 dBTP, so that sounds heard
+// together have room.
+TEST_P(SoundFileTest, IsLevelledByLoudnessWithHeadroom) {
+    const assets::SoundFile& s = GetParam();
+    const Decoded d = DecodeSound(s.path);
+    ASSERT_GT(d.Frames(), 4 * kFrame) << s.path << " does not decode";
+    double lufs = 0.0;
+    double target = 0.0;
+    switch (s.loudness) {
+        case assets::Loudness::kMusic:
+            lufs = IntegratedLoudness(d.samples);
+            target = -20.0;
+            break;
+        case assets::Loudness::kEffect:
+            lufs = AudibleLoudness(d);
+            target = -16.0;
+            break;
+        case assets::Loudness::kDrone: {
+            const std::vector<float> left = RestartedEveryFrame(d, 0, 3, 123);
+            const std::vector<float> right = RestartedEveryFrame(d, 1, 3, 123);
+            std::vector<float> mix;
+            for (size_t i = 0; i < left.size(); ++i) {
+                mix.push_back(left[i]);
+                mix.push_back(right[i]);
+            }
+            lufs = IntegratedLoudness(mix);
+            target = -22.0;
+            break;
+        }
+    }
+    EXPECT_NEAR(lufs, target, 1.0) << s.path << " loudness in LUFS";
+    Meter meter(EBUR128_MODE_TRUE_PEAK);
+    meter.Add(d.samples.data(), d.Frames());
+    EXPECT_LE(meter.TruePeakDb(), -3.0) << s.path << " true peak in dBTP";
 }
 
 // Where a looped play jumps from the last sample back to the loop point, the step must look
@@ -257,12 +382,10 @@ TEST(EngineSound, IsAtFullLevelFromTheStart) {
     EXPECT_GE(Peak(d, 0, d.rate / 200), 0.5f * whole) << "starts with a fade-in";
 }
 
-// In play the engine is restarted every frame (735 samples at 60 frames per second) on three
-// voices in turn, each cut after three frames. The mix must neither clip nor click at the
-// restarts: no step larger than the sound itself makes.
+// The mix of the engine's restarts must neither clip nor click: no step larger than the sound
+// itself makes.
 TEST(EngineSound, ThreeStaggeredRestartsNeitherClipNorClick) {
     const Decoded d = DecodeSound("./snd/running_car.mp3");
-    constexpr std::int64_t kFrame = 735;
     ASSERT_GE(d.Frames(), 3 * kFrame);
     float ownStep = 0.0f;
     for (std::int64_t i = 1; i < 3 * kFrame; ++i) {
@@ -270,23 +393,14 @@ TEST(EngineSound, ThreeStaggeredRestartsNeitherClipNorClick) {
             std::max(ownStep, std::fabs(d.samples[static_cast<size_t>(i * d.channels)] -
                                         d.samples[static_cast<size_t>((i - 1) * d.channels)]));
     }
+    const std::vector<float> mix = RestartedEveryFrame(d, 0, 3, 60);
     float peak = 0.0f;
     float mixStep = 0.0f;
-    float previous = 0.0f;
-    for (std::int64_t t = 3 * kFrame; t < 60 * kFrame; ++t) {
-        float mix = 0.0f;
-        for (std::int64_t voice = 0; voice < 3; ++voice) {
-            std::int64_t restart = t / kFrame;
-            while (restart % 3 != voice) {
-                --restart;
-            }
-            mix += d.samples[static_cast<size_t>((t - restart * kFrame) * d.channels)];
+    for (size_t i = 0; i < mix.size(); ++i) {
+        peak = std::max(peak, std::fabs(mix[i]));
+        if (i > 0) {
+            mixStep = std::max(mixStep, std::fabs(mix[i] - mix[i - 1]));
         }
-        peak = std::max(peak, std::fabs(mix));
-        if (t > 3 * kFrame) {
-            mixStep = std::max(mixStep, std::fabs(mix - previous));
-        }
-        previous = mix;
     }
     EXPECT_LT(peak, 1.0f) << "the three voices clip";
     EXPECT_LE(mixStep, 1.5f * ownStep) << "restarts click";

@@ -61,18 +61,30 @@ inline constexpr PictureFile kPictures[] = {
     {"./img/result/result.png", Png::kAlpha, 480, 640, false},
 };
 
+// How a sound's loudness (EBU R 128) is measured, and the level it is set to.
+enum class Loudness {
+    kMusic,   // integrated: -20 LUFS
+    kEffect,  // over its audible part, at most the 3 s of short-term loudness: -16 LUFS
+    kDrone,   // as heard while restarted every frame on three voices: -22 LUFS
+};
+
 struct SoundFile {
     const char* path;
     double minSeconds;
     double maxSeconds;
     int loopMilliseconds;  // -1: played once
+    Loudness loudness;
 };
 
 inline constexpr SoundFile kSounds[] = {
-    {"./snd/button.mp3", 0.08, 0.3, -1},   {"./snd/countdown.mp3", 3.5, 4.5, -1},
-    {"./snd/start_car.mp3", 1.0, 2.0, -1}, {"./snd/running_car.mp3", 0.7, 1.3, -1},
-    {"./snd/cut-in.mp3", 1.0, 2.0, -1},    {"./snd/goal.mp3", 2.0, 3.0, -1},
-    {"./snd/KWZc2.ogg", 30.0, 60.0, 2400}, {"./snd/KWZc1.ogg", 60.0, 90.0, 8250},
+    {"./snd/button.mp3", 0.08, 0.3, -1, Loudness::kEffect},
+    {"./snd/countdown.mp3", 3.5, 4.5, -1, Loudness::kEffect},
+    {"./snd/start_car.mp3", 1.0, 2.0, -1, Loudness::kEffect},
+    {"./snd/running_car.mp3", 0.7, 1.3, -1, Loudness::kDrone},
+    {"./snd/cut-in.mp3", 1.0, 2.0, -1, Loudness::kEffect},
+    {"./snd/goal.mp3", 2.0, 3.0, -1, Loudness::kEffect},
+    {"./snd/KWZc2.ogg", 30.0, 60.0, 2400, Loudness::kMusic},
+    {"./snd/KWZc1.ogg", 60.0, 90.0, 8250, Loudness::kMusic},
 };
 
 // Test names and failure messages show the file.

@@ -149,10 +149,11 @@ TEST(ReplaySound, TitleMusicFromTheStartAndTheButtonOnTheFirstRelease) {
     const std::size_t buttonEnd = buttonStart + kSamplesPerFrame;
     EXPECT_TRUE(std::equal(release.begin(), release.begin() + buttonStart, hold.begin()))
         << "the two runs differ before the release";
-    // The release's own frame already carries the button, well above the music alone.
+    // The release's own frame already carries the button, above the music alone: effects
+    // stand about 4 LU over the music.
     const double added = Rms(release, buttonStart, buttonEnd, &hold);
     EXPECT_GT(added, 3000.0) << "no button sound over the music";
-    EXPECT_GT(Rms(release, buttonStart, buttonEnd), 2 * Rms(hold, buttonStart, buttonEnd));
+    EXPECT_GT(added, Rms(hold, buttonStart, buttonEnd)) << "the button is under the music";
 }
 
 }  // namespace

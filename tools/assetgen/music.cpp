@@ -4,12 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "loudness.h"
 #include "sounds.h"
 #include "synth.h"
 
 namespace assetgen {
 
 namespace {
+
+constexpr double kMusicLufs = -20.0;
+// Left alone the music peaks 15 dB over its loudness where drum hits meet chords. Rounding off
+// the top few decibels (about one sample in fifty) leaves room for the effects over it and for
+// the button's repeats while an arrow is held.
+constexpr double kMusicPeakDb = -9.5;
+
+void WriteMusic(Track& t, const std::string& relative) {
+    ApplyGain(t, kMusicLufs - IntegratedLoudness(t));
+    SoftLimit(t, kMusicPeakDb);
+    WriteAtLoudness(t, IntegratedLoudness, kMusicLufs, Encoding::kOgg, relative);
+}
 
 struct Chord {
     const char* root;  // e.g. "F3"
@@ -99,8 +112,7 @@ void MakeTitleMusic() {
             Hat(t, at + 2 * kTitleStep, 0.6);
         }
     }
-    Normalise(t, -1.0);
-    WriteOgg(t, "snd/KWZc2.ogg");
+    WriteMusic(t, "snd/KWZc2.ogg");
 }
 
 // ---- Driving: "Marumichi Line", D major, 1600/11 BPM ----
@@ -215,8 +227,7 @@ void MakeDrivingMusic() {
     for (int bar = 0; bar < loopBars; ++bar) {
         DriveBar(t, start + bar * kDriveBar, kDriveChords[bar], bass, stab, bar % 8 == 7);
     }
-    Normalise(t, -1.0);
-    WriteOgg(t, "snd/KWZc1.ogg");
+    WriteMusic(t, "snd/KWZc1.ogg");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Sound effects: menu blip, countdown, engine start and drone, boarding chime, goal fanfare.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "loudness.h"
 #include "sounds.h"
 #include "synth.h"
 
@@ -10,8 +12,14 @@ namespace assetgen {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-// A little under -1 dBFS: the MP3 encoder overshoots the peak by a few tenths of a decibel.
-constexpr double kEffectPeakDb = -1.3;
+// Effects stand about 4 LU over the music (-20 LUFS). The engine drone goes on under the
+// whole drive, so it sits under the music instead.
+constexpr double kEffectLufs = -16.0;
+constexpr double kDroneLufs = -22.0;
+
+void WriteEffect(const Track& t, const std::string& relative) {
+    WriteAtLoudness(t, AudibleLoudness, kEffectLufs, Encoding::kMp3, relative);
+}
 
 void MakeButton() {
     Track t(0.15);
@@ -19,8 +27,7 @@ void MakeButton() {
     PlayNote(t, blip, 0.0, 0.035, MidiToHz(NoteNumber("E6")), 1.0);
     PlayNote(t, blip, 0.04, 0.05, MidiToHz(NoteNumber("B6")), 1.0);
     Saturate(t, 1.5);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/button.mp3");
+    WriteEffect(t, "snd/button.mp3");
 }
 
 void MakeCountdown() {
@@ -34,8 +41,7 @@ void MakeCountdown() {
     PlayNote(t, beep, 3.0, 0.7, MidiToHz(NoteNumber("A6")), 1.0);
     PlayNote(t, body, 3.0, 0.7, MidiToHz(NoteNumber("A5")), 1.0);
     Saturate(t, 1.5);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/countdown.mp3");
+    WriteEffect(t, "snd/countdown.mp3");
 }
 
 // An engine: a low buzzing pulse at the firing rate, some rumble, filtered to soften it.
@@ -89,8 +95,24 @@ void MakeStartCar() {
             return in * out * (0.55 + 0.45 * std::min(1.0, s / 0.5));
         });
     Saturate(t, 1.2);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/start_car.mp3");
+    WriteEffect(t, "snd/start_car.mp3");
+}
+
+// The drone as heard while the bus is fast: the sound restarted every frame (735 samples) on
+// three voices in turn. The loudness of two seconds of it, after the voices have all started.
+double DroneLoudness(const Track& engine) {
+    constexpr std::int64_t kFrame = kRate / 60;
+    Track mix(2.0);
+    for (std::int64_t t = 0; t < mix.Frames(); ++t) {
+        const std::int64_t frame = 3 + t / kFrame;
+        for (std::int64_t voice = 0; voice < 3; ++voice) {
+            const std::int64_t restart = frame - (frame - voice) % 3;
+            const size_t at = static_cast<size_t>(t + 3 * kFrame - restart * kFrame);
+            mix.left[static_cast<size_t>(t)] += engine.left[at];
+            mix.right[static_cast<size_t>(t)] += engine.right[at];
+        }
+    }
+    return IntegratedLoudness(mix);
 }
 
 // Restarted every frame while the bus is fast, so only its first 50 ms are heard: it starts
@@ -104,9 +126,7 @@ void MakeRunningCar() {
         t, [](double) { return 80.0; },
         [](double s) { return s < 0.1 ? 1.0 : std::exp(-(s - 0.1) * 4.0); });
     Saturate(t, 1.5);
-    // Three overlapping voices reach about 1.2 times the file's peak.
-    Normalise(t, -2.0);
-    WriteMp3(t, "snd/running_car.mp3");
+    WriteAtLoudness(t, DroneLoudness, kDroneLufs, Encoding::kMp3, "snd/running_car.mp3");
 }
 
 void MakeCutIn() {
@@ -123,8 +143,7 @@ void MakeCutIn() {
     PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("G6")), 0.6);
     PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("E6")), 0.6);
     Saturate(t, 2.5);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/cut-in.mp3");
+    WriteEffect(t, "snd/cut-in.mp3");
 }
 
 void MakeGoal() {
@@ -145,8 +164,7 @@ void MakeGoal() {
     }
     PlayNote(t, drum, 6 * step, 0.4, 3000, 1.0);
     Saturate(t, 2.0);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/goal.mp3");
+    WriteEffect(t, "snd/goal.mp3");
 }
 
 }  // namespace

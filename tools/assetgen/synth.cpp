@@ -271,6 +271,22 @@ void Saturate(Track& track, double drive) {
     }
 }
 
+void SoftLimit(Track& track, double ceilingDb) {
+    const double ceiling = std::pow(10.0, ceilingDb / 20.0);
+    const double knee = ceiling * std::pow(10.0, -3.0 / 20.0);
+    auto shape = [&](float& sample) {
+        const double x = std::fabs(sample);
+        if (x > knee) {
+            const double y = knee + (ceiling - knee) * std::tanh((x - knee) / (ceiling - knee));
+            sample = static_cast<float>(std::copysign(y, sample));
+        }
+    };
+    for (size_t i = 0; i < track.left.size(); ++i) {
+        shape(track.left[i]);
+        shape(track.right[i]);
+    }
+}
+
 void WriteMp3(const Track& track, const std::string& relative) {
     WriteWith(track, PrepareFile(relative), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.3);
 }

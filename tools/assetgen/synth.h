@@ -57,9 +57,13 @@ int NoteNumber(const std::string& name);
 // Scales the track so its highest peak is at the given dBFS.
 void Normalise(Track& track, double peakDb);
 
-// Soft-clips the track after bringing its peak to full scale: effects then carry more
-// loudness for the same peak and stand out over the music.
+// Soft-clips the track after bringing its peak to full scale: effects then reach their
+// loudness with lower peaks, which leaves room when several play at once.
 void Saturate(Track& track, double drive);
+
+// Rounds off every sample above 3 dB under the ceiling (in dBFS) so that none passes it; those
+// under it stay as they are. One fixed curve for every sample: a loop stays seamless.
+void SoftLimit(Track& track, double ceilingDb);
 
 // Writers; both exit with a message when the file cannot be written.
 void WriteMp3(const Track& track, const std::string& relative);
