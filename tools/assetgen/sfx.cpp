@@ -1,6 +1,7 @@
 // Sound effects: menu blip, countdown, engine start and drone, boarding chime, goal fanfare.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "loudness.h"
@@ -11,7 +12,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 // Effects stand about 4 LU over the music (-20 LUFS). The engine drone goes on under the
 // whole drive, so it sits under the music instead.
 constexpr double kEffectLufs = -16.0;
@@ -23,7 +23,10 @@ void WriteEffect(const Track& t, const std::string& relative) {
 
 void MakeButton() {
     Track t(0.15);
-    const Instrument blip{Wave::kSquare, {0.001, 0.05, 0.3, 0.04}, 0.5, 0.0, 0, 0.5, 0, 6000};
+    const Instrument blip{.wave = Wave::kSquare,
+                          .env = {.attack = 0.001, .decay = 0.05, .sustain = 0.3, .release = 0.04},
+                          .gain = 0.5,
+                          .lowpass = 6000};
     PlayNote(t, blip, 0.0, 0.035, MidiToHz(NoteNumber("E6")), 1.0);
     PlayNote(t, blip, 0.04, 0.05, MidiToHz(NoteNumber("B6")), 1.0);
     Saturate(t, 1.5);
@@ -32,8 +35,13 @@ void MakeButton() {
 
 void MakeCountdown() {
     Track t(4.0);
-    const Instrument beep{Wave::kSquare, {0.002, 0.05, 0.8, 0.05}, 0.5, 0.0, 0, 0.5, 0, 5000};
-    const Instrument body{Wave::kTriangle, {0.002, 0.05, 0.8, 0.05}, 0.5, 0.0, 0, 0.5, 0, 0};
+    const Instrument beep{.wave = Wave::kSquare,
+                          .env = {.attack = 0.002, .decay = 0.05, .sustain = 0.8, .release = 0.05},
+                          .gain = 0.5,
+                          .lowpass = 5000};
+    const Instrument body{.wave = Wave::kTriangle,
+                          .env = {.attack = 0.002, .decay = 0.05, .sustain = 0.8, .release = 0.05},
+                          .gain = 0.5};
     for (int i = 0; i < 3; ++i) {
         PlayNote(t, beep, i, 0.22, MidiToHz(NoteNumber("A5")), 1.0);
         PlayNote(t, body, i, 0.22, MidiToHz(NoteNumber("A4")), 1.0);
@@ -66,9 +74,9 @@ void Engine(Track& t, Firing firing, Level level) {
         const double n = static_cast<double>(noise) / 2147483648.0 - 1.0;
         // Each firing is a sharp pulse that dies within the cycle.
         const double pulse = std::exp(-phase * 6.0) * 2.0 - 0.6;
-        const double raw =
-            pulse + 0.35 * n * std::exp(-phase * 3.0) + 0.4 * std::sin(2 * kPi * phase * 0.5);
-        const double a = 1.0 - std::exp(-2.0 * kPi * (300.0 + 3.0 * f) / kRate);
+        const double raw = pulse + 0.35 * n * std::exp(-phase * 3.0) +
+                           0.4 * std::sin(2 * std::numbers::pi * phase * 0.5);
+        const double a = 1.0 - std::exp(-2.0 * std::numbers::pi * (300.0 + 3.0 * f) / kRate);
         lp += a * (raw - lp);
         lp2 += a * (lp - lp2);
         if (i < 0) {
@@ -87,7 +95,7 @@ void MakeStartCar() {
         [](double s) {
             // Idle, then two throttle blips rising into a pull-away.
             return 28.0 + 50.0 * (1.0 - std::exp(-s * 2.2)) +
-                   10.0 * std::sin(kPi * s * 2.0) * std::exp(-s);
+                   10.0 * std::sin(std::numbers::pi * s * 2.0) * std::exp(-s);
         },
         [](double s) {
             const double in = std::min(1.0, s / 0.03);
@@ -131,8 +139,13 @@ void MakeRunningCar() {
 
 void MakeCutIn() {
     Track t(1.5);
-    const Instrument bell{Wave::kSine, {0.002, 0.6, 0.0, 0.3}, 0.45, 0.0, 0, 0.5, 0, 0};
-    const Instrument sparkle{Wave::kTriangle, {0.002, 0.3, 0.0, 0.2}, 0.2, 0.3, 0, 0.5, 0, 0};
+    const Instrument bell{.wave = Wave::kSine,
+                          .env = {.attack = 0.002, .decay = 0.6, .sustain = 0.0, .release = 0.3},
+                          .gain = 0.45};
+    const Instrument sparkle{.wave = Wave::kTriangle,
+                             .env = {.attack = 0.002, .decay = 0.3, .sustain = 0.0, .release = 0.2},
+                             .gain = 0.2,
+                             .pan = 0.3};
     const char* notes[] = {"C6", "E6", "G6", "C7"};
     for (int i = 0; i < 4; ++i) {
         const double at = i * 0.09;
@@ -148,9 +161,22 @@ void MakeCutIn() {
 
 void MakeGoal() {
     Track t(2.5);
-    const Instrument brass{Wave::kSaw, {0.02, 0.15, 0.7, 0.25}, 0.22, -0.2, 0.12, 0.5, 0, 2800};
-    const Instrument brass2{Wave::kSquare, {0.02, 0.15, 0.7, 0.25}, 0.14, 0.2, 0.12, 0.5, 0, 2200};
-    const Instrument drum{Wave::kNoise, {0.001, 0.12, 0.0, 0.05}, 0.35, 0.0, 0, 0.5, 0, 5000};
+    const Instrument brass{.wave = Wave::kSaw,
+                           .env = {.attack = 0.02, .decay = 0.15, .sustain = 0.7, .release = 0.25},
+                           .gain = 0.22,
+                           .pan = -0.2,
+                           .vibrato = 0.12,
+                           .lowpass = 2800};
+    const Instrument brass2{.wave = Wave::kSquare,
+                            .env = {.attack = 0.02, .decay = 0.15, .sustain = 0.7, .release = 0.25},
+                            .gain = 0.14,
+                            .pan = 0.2,
+                            .vibrato = 0.12,
+                            .lowpass = 2200};
+    const Instrument drum{.wave = Wave::kNoise,
+                          .env = {.attack = 0.001, .decay = 0.12, .sustain = 0.0, .release = 0.05},
+                          .gain = 0.35,
+                          .lowpass = 5000};
     const double step = 0.12;
     // G C E | G - E | G (held) over a C major chord.
     const char* line = "G4:1 C5:1 E5:1 G5:2 E5:1 G5:8";

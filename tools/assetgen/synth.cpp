@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 
 #include "draw.h"
 
 namespace assetgen {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // Band-limited step correction for the square and saw edges (poly-BLEP).
 double Blep(double t, double dt) {
@@ -142,7 +141,8 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
     double phase = 0.0;
     double held = 0.0;
     double filtered = 0.0;
-    const double alpha = inst.lowpass > 0 ? 1.0 - std::exp(-2.0 * kPi * inst.lowpass / kRate) : 1.0;
+    const double alpha =
+        inst.lowpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * inst.lowpass / kRate) : 1.0;
     const std::int64_t fade = 220;
     for (std::int64_t i = 0; i < limit; ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -152,7 +152,7 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
         }
         double semis = 0.0;
         if (inst.vibrato > 0 && t > 0.12) {
-            semis += inst.vibrato * std::sin(2 * kPi * 5.5 * (t - 0.12));
+            semis += inst.vibrato * std::sin(2 * std::numbers::pi * 5.5 * (t - 0.12));
         }
         if (inst.pitchDrop > 0) {
             semis -= inst.pitchDrop * std::min(1.0, t / 0.06);
@@ -176,7 +176,7 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
                 v = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
                 break;
             case Wave::kSine:
-                v = std::sin(2 * kPi * phase);
+                v = std::sin(2 * std::numbers::pi * phase);
                 break;
             case Wave::kNoise: {
                 // Sample-and-hold noise: its pitch sets how often it changes.

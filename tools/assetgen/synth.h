@@ -13,21 +13,22 @@ constexpr int kRate = 44100;
 enum class Wave { kSquare, kPulse, kTriangle, kSaw, kSine, kNoise };
 
 struct Envelope {
-    double attack;   // seconds to full level
-    double decay;    // seconds from full to the sustain level
-    double sustain;  // level held while the note is down, 0..1
-    double release;  // seconds to silence after the note ends
+    double attack = 0.0;   // seconds to full level
+    double decay = 0.0;    // seconds from full to the sustain level
+    double sustain = 0.0;  // level held while the note is down, 0..1
+    double release = 0.0;  // seconds to silence after the note ends
 };
 
+// Written with named fields; those left out keep these defaults.
 struct Instrument {
-    Wave wave;
+    Wave wave = Wave::kSine;
     Envelope env;
-    double gain;
-    double pan;         // -1 left .. 1 right
-    double vibrato;     // depth in semitones, 0 for none
-    double pulseWidth;  // duty of kPulse
-    double pitchDrop;   // semitones the pitch falls over the first 60 ms (drums)
-    double lowpass;     // one-pole cutoff in Hz, 0 for none
+    double gain = 1.0;
+    double pan = 0.0;         // -1 left .. 1 right
+    double vibrato = 0.0;     // depth in semitones, 0 for none
+    double pulseWidth = 0.5;  // duty of kPulse
+    double pitchDrop = 0.0;   // semitones the pitch falls over the first 60 ms (drums)
+    double lowpass = 0.0;     // one-pole cutoff in Hz, 0 for none
 };
 
 // Stereo float samples. A buffer with a loop keeps the section from loopStart to the end

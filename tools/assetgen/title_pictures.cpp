@@ -1,6 +1,7 @@
 // The title screen with its prompt, the difficulty buttons and their highlight frame, and the
 // result screen.
 #include <cmath>
+#include <numbers>
 
 #include "draw.h"
 #include "pictures.h"
@@ -8,8 +9,6 @@
 namespace assetgen {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 void Cloud(cairo_t* cr, double x, double y, double s) {
     const double parts[][3] = {{-30, 6, 22}, {0, -6, 28}, {30, 4, 22}, {10, 10, 24}};
@@ -25,11 +24,11 @@ void Cloud(cairo_t* cr, double x, double y, double s) {
 void Sun(cairo_t* cr, double x, double y, double r) {
     SetColour(cr, Rgb{255, 236, 150});
     for (int i = 0; i < 12; ++i) {
-        const double a = i * kPi / 6;
-        const double b = a + kPi / 16;
+        const double a = i * std::numbers::pi / 6;
+        const double b = a + std::numbers::pi / 16;
         cairo_move_to(cr, x + r * 1.1 * std::cos(a), y + r * 1.1 * std::sin(a));
-        cairo_line_to(cr, x + r * 1.7 * std::cos(a + kPi / 32),
-                      y + r * 1.7 * std::sin(a + kPi / 32));
+        cairo_line_to(cr, x + r * 1.7 * std::cos(a + std::numbers::pi / 32),
+                      y + r * 1.7 * std::sin(a + std::numbers::pi / 32));
         cairo_line_to(cr, x + r * 1.1 * std::cos(b), y + r * 1.1 * std::sin(b));
         cairo_close_path(cr);
     }
