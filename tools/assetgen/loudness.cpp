@@ -118,7 +118,7 @@ Track ReadSound(const std::string& relative) {
     std::vector<float> frames(static_cast<size_t>(info.frames) * 2);
     const sf_count_t got = sf_readf_float(file, frames.data(), info.frames);
     sf_close(file);
-    Track track(static_cast<double>(got) / kRate);
+    Track track(static_cast<double>(got) / kRate, 0);
     track.left.resize(static_cast<size_t>(got));
     track.right.resize(static_cast<size_t>(got));
     for (sf_count_t i = 0; i < got; ++i) {

@@ -92,7 +92,7 @@ const Chord kTitleChords[] = {{"F3", false}, {"G3", false}, {"E3", true},  {"A3"
 
 void MakeTitleMusic() {
     const int loopBars = 16;
-    Track t((1 + loopBars) * kTitleBar, kTitleBar);
+    Track t((1 + loopBars) * kTitleBar, NoiseStart("title music"), kTitleBar);
     const Instrument lead{.wave = Wave::kTriangle,
                           .env = {.attack = 0.01, .decay = 0.25, .sustain = 0.7, .release = 0.18},
                           .gain = 0.42,
@@ -215,7 +215,7 @@ void DriveBar(Track& t, double b, const Chord& c, const Instrument& bass, const 
 void MakeDrivingMusic() {
     const int introBars = 5;
     const int loopBars = 32;
-    Track t((introBars + loopBars) * kDriveBar, introBars * kDriveBar);
+    Track t((introBars + loopBars) * kDriveBar, NoiseStart("driving music"), introBars * kDriveBar);
     const Instrument lead{.wave = Wave::kSquare,
                           .env = {.attack = 0.004, .decay = 0.12, .sustain = 0.65, .release = 0.08},
                           .gain = 0.15,

@@ -22,7 +22,7 @@ void WriteEffect(const Track& t, const std::string& relative) {
 }
 
 void MakeButton() {
-    Track t(0.15);
+    Track t(0.15, NoiseStart("menu blip"));
     const Instrument blip{.wave = Wave::kSquare,
                           .env = {.attack = 0.001, .decay = 0.05, .sustain = 0.3, .release = 0.04},
                           .gain = 0.5,
@@ -34,7 +34,7 @@ void MakeButton() {
 }
 
 void MakeCountdown() {
-    Track t(4.0);
+    Track t(4.0, NoiseStart("countdown"));
     const Instrument beep{.wave = Wave::kSquare,
                           .env = {.attack = 0.002, .decay = 0.05, .sustain = 0.8, .release = 0.05},
                           .gain = 0.5,
@@ -59,7 +59,7 @@ void Engine(Track& t, Firing firing, Level level) {
     double phase = 0.0;
     double lp = 0.0;
     double lp2 = 0.0;
-    std::uint32_t noise = 0x12345678u;
+    Noise noise{t.noiseStart};
     // The engine runs for a moment before the file starts, so the first sample already has
     // the steady waveform: no fade-in from the filters.
     const std::int64_t warmUp = kRate / 10;
@@ -68,10 +68,7 @@ void Engine(Track& t, Firing firing, Level level) {
         const double f = firing(s);
         phase += f / kRate;
         phase -= std::floor(phase);
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        const double n = static_cast<double>(noise) / 2147483648.0 - 1.0;
+        const double n = noise.Next();
         // Each firing is a sharp pulse that dies within the cycle.
         const double pulse = std::exp(-phase * 6.0) * 2.0 - 0.6;
         const double raw = pulse + 0.35 * n * std::exp(-phase * 3.0) +
@@ -89,7 +86,7 @@ void Engine(Track& t, Firing firing, Level level) {
 }
 
 void MakeStartCar() {
-    Track t(1.5);
+    Track t(1.5, NoiseStart("engine pulling away"));
     Engine(
         t,
         [](double s) {
@@ -110,7 +107,7 @@ void MakeStartCar() {
 // three voices in turn. The loudness of two seconds of it, after the voices have all started.
 double DroneLoudness(const Track& engine) {
     constexpr std::int64_t kFrame = kRate / 60;
-    Track mix(2.0);
+    Track mix(2.0, 0);
     for (std::int64_t t = 0; t < mix.Frames(); ++t) {
         const std::int64_t frame = 3 + t / kFrame;
         for (std::int64_t voice = 0; voice < 3; ++voice) {
@@ -129,7 +126,7 @@ double DroneLoudness(const Track& engine) {
 // voices, a frame (1/60 s) apart, sit a third of a cycle apart and do not pile up into
 // clipping.
 void MakeRunningCar() {
-    Track t(1.0);
+    Track t(1.0, NoiseStart("engine drone"));
     Engine(
         t, [](double) { return 80.0; },
         [](double s) { return s < 0.1 ? 1.0 : std::exp(-(s - 0.1) * 4.0); });
@@ -138,7 +135,7 @@ void MakeRunningCar() {
 }
 
 void MakeCutIn() {
-    Track t(1.5);
+    Track t(1.5, NoiseStart("boarding chime"));
     const Instrument bell{.wave = Wave::kSine,
                           .env = {.attack = 0.002, .decay = 0.6, .sustain = 0.0, .release = 0.3},
                           .gain = 0.45};
@@ -160,7 +157,7 @@ void MakeCutIn() {
 }
 
 void MakeGoal() {
-    Track t(2.5);
+    Track t(2.5, NoiseStart("goal fanfare"));
     const Instrument brass{.wave = Wave::kSaw,
                            .env = {.attack = 0.02, .decay = 0.15, .sustain = 0.7, .release = 0.25},
                            .gain = 0.22,

@@ -30,18 +30,6 @@ double Blep(double t, double dt) {
     return 0.0;
 }
 
-struct Noise {
-    std::uint32_t state;
-    double Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
-    }
-};
-
-std::uint32_t g_noteCounter = 0;
-
 double EnvelopeAt(const Envelope& e, double t, double length) {
     auto held = [&](double u) {
         if (u < e.attack) {
@@ -111,10 +99,18 @@ std::uint32_t OggCrc(const unsigned char* data, size_t size) {
 
 }  // namespace
 
-Track::Track(double seconds, double loopStartSeconds)
+double Noise::Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<double>(state) / 2147483648.0 - 1.0;
+}
+
+Track::Track(double seconds, std::uint32_t noiseStartValue, double loopStartSeconds)
     : left(static_cast<size_t>(std::llround(seconds * kRate)), 0.0f),
       right(left.size(), 0.0f),
-      loopStart(loopStartSeconds < 0 ? -1 : std::llround(loopStartSeconds * kRate)) {}
+      loopStart(loopStartSeconds < 0 ? -1 : std::llround(loopStartSeconds * kRate)),
+      noiseStart(noiseStartValue) {}
 
 double MidiToHz(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
@@ -134,7 +130,7 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
     }
     const double gl = inst.gain * velocity * std::sqrt(0.5 * (1.0 - inst.pan));
     const double gr = inst.gain * velocity * std::sqrt(0.5 * (1.0 + inst.pan));
-    Noise noise{0x9E3779B9u ^ (++g_noteCounter * 2654435761u)};
+    Noise noise{track.noiseStart ^ (++track.notes * 2654435761u)};
     if (noise.state == 0) {
         noise.state = 1;
     }

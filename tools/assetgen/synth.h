@@ -1,9 +1,11 @@
 // A small synthesiser: oscillators, noise, envelopes, a sequencer for note text, and writers
-// for MP3 and Ogg Vorbis. Everything is deterministic: noise comes from a fixed-state generator.
+// for MP3 and Ogg Vorbis. Everything is deterministic: each sound's noise comes from its own
+// generator with a fixed start value.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace assetgen {
@@ -31,14 +33,32 @@ struct Instrument {
     double lowpass = 0.0;     // one-pole cutoff in Hz, 0 for none
 };
 
+// Xorshift noise in -1..1: the same start value always gives the same sequence.
+struct Noise {
+    std::uint32_t state;
+    double Next();
+};
+
+// A noise generator start value of its own for each sound, from a name: notes added to one
+// sound then never change the noise of another.
+constexpr std::uint32_t NoiseStart(std::string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return h == 0 ? 1 : h;
+}
+
 // Stereo float samples. A buffer with a loop keeps the section from loopStart to the end
 // circular: a note of the loop that rings past the end goes on at loopStart, so the end
 // flows into the loop point without a seam.
 struct Track {
-    explicit Track(double seconds, double loopStartSeconds = -1);
+    Track(double seconds, std::uint32_t noiseStart, double loopStartSeconds = -1);
     std::vector<float> left;
     std::vector<float> right;
-    std::int64_t loopStart;  // -1 without a loop
+    std::int64_t loopStart;    // -1 without a loop
+    std::uint32_t noiseStart;  // this sound's noise; each note draws its own from it
+    std::uint32_t notes = 0;   // notes played so far
     std::int64_t Frames() const { return static_cast<std::int64_t>(left.size()); }
 };
 
