@@ -201,19 +201,19 @@ struct CutIn {
     bool thanking;
     const char* line1;
     const char* line2;
-    const char* path;
+    const game_files::GameFile& file;
 };
 
 }  // namespace
 
 void DrawCutInPictures() {
     const CutIn panels[] = {
-        {Who::kStudent, false, "おはよう", "ございます！", "img/main/cutin/jk_in.png"},
-        {Who::kStudent, true, "ありがとう", "ございました！", "img/main/cutin/jk_out.png"},
-        {Who::kGrandma, false, "よろしく", "ねぇ", "img/main/cutin/grandma_in.png"},
-        {Who::kGrandma, true, "ありがとね", "運転手さん", "img/main/cutin/grandma_out.png"},
-        {Who::kOfficeWorker, false, "駅まで", "お願いします", "img/main/cutin/salaryman_in.png"},
-        {Who::kOfficeWorker, true, "助かりました！", "", "img/main/cutin/salaryman_out.png"},
+        {Who::kStudent, false, "おはよう", "ございます！", game_files::kStudentBoarding},
+        {Who::kStudent, true, "ありがとう", "ございました！", game_files::kStudentThanking},
+        {Who::kGrandma, false, "よろしく", "ねぇ", game_files::kGrandmaBoarding},
+        {Who::kGrandma, true, "ありがとね", "運転手さん", game_files::kGrandmaThanking},
+        {Who::kOfficeWorker, false, "駅まで", "お願いします", game_files::kOfficeWorkerBoarding},
+        {Who::kOfficeWorker, true, "助かりました！", "", game_files::kOfficeWorkerThanking},
     };
     for (const CutIn& c : panels) {
         Picture p(400, 260);
@@ -224,7 +224,7 @@ void DrawCutInPictures() {
         }
         DrawPassenger(p.cr, c.who, c.thanking);
         Bubble(p.cr, c.line1, c.line2);
-        SaveAlpha(p, c.path);
+        SaveAlpha(p, c.file);
     }
 }
 

@@ -128,27 +128,73 @@ Track ReadSound(const std::string& relative) {
     return track;
 }
 
-void WriteAtLoudness(Track track, LoudnessMeter meter, double lufs, Encoding encoding,
-                     const std::string& relative) {
+double DroneLoudness(const Track& engine) {
+    constexpr std::int64_t kFrame = kRate / 60;
+    Track mix(2.0, 0);
+    for (std::int64_t t = 0; t < mix.Frames(); ++t) {
+        const std::int64_t frame = 3 + t / kFrame;
+        for (std::int64_t voice = 0; voice < 3; ++voice) {
+            const std::int64_t restart = frame - (frame - voice) % 3;
+            const size_t at = static_cast<size_t>(t + 3 * kFrame - restart * kFrame);
+            mix.left[static_cast<size_t>(t)] += engine.left[at];
+            mix.right[static_cast<size_t>(t)] += engine.right[at];
+        }
+    }
+    return IntegratedLoudness(mix);
+}
+
+void WriteSound(Track track, const game_files::GameFile& file) {
+    using game_files::Loudness;
+    const std::string path = file.path;
+    double (*meter)(const Track&) = nullptr;
+    double lufs = 0.0;
+    switch (file.loudness) {
+        case Loudness::kMusic:
+            meter = IntegratedLoudness;
+            lufs = game_files::kMusicLufs;
+            break;
+        case Loudness::kEffect:
+            meter = AudibleLoudness;
+            lufs = game_files::kEffectLufs;
+            break;
+        case Loudness::kDrone:
+            meter = DroneLoudness;
+            lufs = game_files::kDroneLufs;
+            break;
+        case Loudness::kNone:
+            Fail(path + " is not a sound");
+    }
+    const double seconds = static_cast<double>(track.Frames()) / kRate;
+    if (seconds < file.minSeconds || seconds > file.maxSeconds) {
+        Fail(path + " is " + std::to_string(seconds) + " s long");
+    }
+    const std::int64_t loopStart =
+        file.loopMilliseconds < 0 ? -1 : std::int64_t{file.loopMilliseconds} * kRate / 1000;
+    if (track.loopStart != loopStart) {
+        Fail(path + " loops from another point than the game sets");
+    }
+    const bool ogg = path.ends_with(".ogg");
+    if (!ogg && !path.ends_with(".mp3")) {
+        Fail(path + ": neither MP3 nor Ogg Vorbis");
+    }
     auto write = [&] {
-        if (encoding == Encoding::kMp3) {
-            WriteMp3(track, relative);
+        if (ogg) {
+            WriteOgg(track, path);
         } else {
-            WriteOgg(track, relative);
+            WriteMp3(track, path);
         }
     };
     ApplyGain(track, lufs - meter(track));
     write();
-    const Track first = ReadSound(relative);
-    ApplyGain(track, lufs - meter(first));
+    ApplyGain(track, lufs - meter(ReadSound(path)));
     write();
-    const Track decoded = ReadSound(relative);
-    const double peak = TruePeakDb(decoded);
-    if (peak > kFileTruePeakDb) {
+    const double peak = TruePeakDb(ReadSound(path));
+    if (peak > kTruePeakCeilingDb) {
         char figures[96];
         std::snprintf(figures, sizeof figures, ": true peak %.2f dBTP at %.1f LUFS", peak, lufs);
-        Fail(relative + figures + ", too peaky for its loudness");
+        Fail(path + figures + ", too peaky for its loudness");
     }
+    MarkWritten(file, game_files::Kind::kSound);
 }
 
 }  // namespace assetgen

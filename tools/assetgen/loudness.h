@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game_files.h"
 #include "synth.h"
 
 namespace assetgen {
@@ -16,6 +17,10 @@ double IntegratedLoudness(const Track& track);
 // audible part ends at the last sample within 40 dB of the peak.
 double AudibleLoudness(const Track& track);
 
+// The engine drone as heard while the bus is fast: the sound restarted every frame (735
+// samples) on three voices in turn. The loudness of two seconds of it, once all voices run.
+double DroneLoudness(const Track& engine);
+
 // The highest true (inter-sample) peak of either channel, in dBTP.
 double TruePeakDb(const Track& track);
 
@@ -24,17 +29,15 @@ void ApplyGain(Track& track, double db);
 // The decoded samples of a sound file written by this generator.
 Track ReadSound(const std::string& relative);
 
-// No file's true peak may pass this, in dBTP: -3 with room for decoders that round differently.
-constexpr double kFileTruePeakDb = -3.5;
+// The true peak no written file may pass: the list's ceiling, with room for decoders that round
+// differently.
+constexpr double kTruePeakCeilingDb = game_files::kFileTruePeakDb - 0.5;
 
-enum class Encoding { kMp3, kOgg };
-using LoudnessMeter = double (*)(const Track&);
-
-// Brings meter(track) to lufs and encodes the track to relative; then measures the decoded file
-// and encodes once more with the gain corrected by what the encoder changed. Fails when the
-// decoded file's true peak passes kFileTruePeakDb: such a sound needs a gentler shape, not a
-// louder file.
-void WriteAtLoudness(Track track, LoudnessMeter meter, double lufs, Encoding encoding,
-                     const std::string& relative);
+// Brings the track to the loudness its entry in the list asks for, measured as the entry says,
+// and encodes it (MP3 or Ogg Vorbis, by the file's name); then measures the decoded file and
+// encodes once more with the gain corrected by what the encoder changed. Fails when the track's
+// length or loop point is not the entry's, or when the decoded file's true peak passes
+// kTruePeakCeilingDb: such a sound needs a gentler shape, not a louder file.
+void WriteSound(Track track, const game_files::GameFile& file);
 
 }  // namespace assetgen

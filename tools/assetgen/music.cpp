@@ -12,16 +12,15 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kMusicLufs = -20.0;
 // Left alone the music peaks 15 dB over its loudness where drum hits meet chords. Rounding off
 // the top few decibels (about one sample in fifty) leaves room for the effects over it and for
 // the button's repeats while an arrow is held.
 constexpr double kMusicPeakDb = -9.5;
 
-void WriteMusic(Track& t, const std::string& relative) {
-    ApplyGain(t, kMusicLufs - IntegratedLoudness(t));
+void WriteMusic(Track& t, const game_files::GameFile& file) {
+    ApplyGain(t, game_files::kMusicLufs - IntegratedLoudness(t));
     SoftLimit(t, kMusicPeakDb);
-    WriteAtLoudness(t, IntegratedLoudness, kMusicLufs, Encoding::kOgg, relative);
+    WriteSound(t, file);
 }
 
 struct Chord {
@@ -149,7 +148,7 @@ void MakeTitleMusic() {
             Hat(t, at + 2 * kTitleStep, 0.6);
         }
     }
-    WriteMusic(t, "snd/KWZc2.ogg");
+    WriteMusic(t, game_files::kTitleMusic);
 }
 
 // ---- Driving: "Marumichi Line", D major, 1600/11 BPM ----
@@ -281,7 +280,7 @@ void MakeDrivingMusic() {
     for (int bar = 0; bar < loopBars; ++bar) {
         DriveBar(t, start + bar * kDriveBar, kDriveChords[bar], bass, stab, bar % 8 == 7);
     }
-    WriteMusic(t, "snd/KWZc1.ogg");
+    WriteMusic(t, game_files::kDrivingMusic);
 }
 
 }  // namespace

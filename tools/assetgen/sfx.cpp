@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <string>
 
 #include "loudness.h"
 #include "sounds.h"
@@ -12,16 +11,7 @@ namespace assetgen {
 
 namespace {
 
-// Effects stand about 4 LU over the music (-20 LUFS). The engine drone goes on under the
-// whole drive, so it sits under the music instead.
-constexpr double kEffectLufs = -16.0;
-constexpr double kDroneLufs = -22.0;
-
-void WriteEffect(const Track& t, const std::string& relative) {
-    WriteAtLoudness(t, AudibleLoudness, kEffectLufs, Encoding::kMp3, relative);
-}
-
-void MakeButton() {
+void MakeMenuBlip() {
     Track t(0.15, NoiseStart("menu blip"));
     const Instrument blip{.wave = Wave::kSquare,
                           .env = {.attack = 0.001, .decay = 0.05, .sustain = 0.3, .release = 0.04},
@@ -30,10 +20,10 @@ void MakeButton() {
     PlayNote(t, blip, 0.0, 0.035, MidiToHz(NoteNumber("E6")), 1.0);
     PlayNote(t, blip, 0.04, 0.05, MidiToHz(NoteNumber("B6")), 1.0);
     Saturate(t, 1.5);
-    WriteEffect(t, "snd/button.mp3");
+    WriteSound(t, game_files::kMenuBlip);
 }
 
-void MakeCountdown() {
+void MakeCountdownBeeps() {
     Track t(4.0, NoiseStart("countdown"));
     const Instrument beep{.wave = Wave::kSquare,
                           .env = {.attack = 0.002, .decay = 0.05, .sustain = 0.8, .release = 0.05},
@@ -49,7 +39,7 @@ void MakeCountdown() {
     PlayNote(t, beep, 3.0, 0.7, MidiToHz(NoteNumber("A6")), 1.0);
     PlayNote(t, body, 3.0, 0.7, MidiToHz(NoteNumber("A5")), 1.0);
     Saturate(t, 1.5);
-    WriteEffect(t, "snd/countdown.mp3");
+    WriteSound(t, game_files::kCountdownBeeps);
 }
 
 // An engine: a low buzzing pulse at the firing rate, some rumble, filtered to soften it.
@@ -85,7 +75,7 @@ void Engine(Track& t, Firing firing, Level level) {
     }
 }
 
-void MakeStartCar() {
+void MakeEnginePullingAway() {
     Track t(1.5, NoiseStart("engine pulling away"));
     Engine(
         t,
@@ -100,24 +90,7 @@ void MakeStartCar() {
             return in * out * (0.55 + 0.45 * std::min(1.0, s / 0.5));
         });
     Saturate(t, 1.2);
-    WriteEffect(t, "snd/start_car.mp3");
-}
-
-// The drone as heard while the bus is fast: the sound restarted every frame (735 samples) on
-// three voices in turn. The loudness of two seconds of it, after the voices have all started.
-double DroneLoudness(const Track& engine) {
-    constexpr std::int64_t kFrame = kRate / 60;
-    Track mix(2.0, 0);
-    for (std::int64_t t = 0; t < mix.Frames(); ++t) {
-        const std::int64_t frame = 3 + t / kFrame;
-        for (std::int64_t voice = 0; voice < 3; ++voice) {
-            const std::int64_t restart = frame - (frame - voice) % 3;
-            const size_t at = static_cast<size_t>(t + 3 * kFrame - restart * kFrame);
-            mix.left[static_cast<size_t>(t)] += engine.left[at];
-            mix.right[static_cast<size_t>(t)] += engine.right[at];
-        }
-    }
-    return IntegratedLoudness(mix);
+    WriteSound(t, game_files::kEnginePullingAway);
 }
 
 // Restarted every frame while the bus is fast, so only its first 50 ms are heard: it starts
@@ -125,16 +98,16 @@ double DroneLoudness(const Track& engine) {
 // cycles, so a voice cut and restarted at 50 ms continues without a click, and the three
 // voices, a frame (1/60 s) apart, sit a third of a cycle apart and do not pile up into
 // clipping.
-void MakeRunningCar() {
+void MakeEngineDrone() {
     Track t(1.0, NoiseStart("engine drone"));
     Engine(
         t, [](double) { return 80.0; },
         [](double s) { return s < 0.1 ? 1.0 : std::exp(-(s - 0.1) * 4.0); });
     Saturate(t, 1.5);
-    WriteAtLoudness(t, DroneLoudness, kDroneLufs, Encoding::kMp3, "snd/running_car.mp3");
+    WriteSound(t, game_files::kEngineDrone);
 }
 
-void MakeCutIn() {
+void MakeBoardingChime() {
     Track t(1.5, NoiseStart("boarding chime"));
     const Instrument bell{.wave = Wave::kSine,
                           .env = {.attack = 0.002, .decay = 0.6, .sustain = 0.0, .release = 0.3},
@@ -153,10 +126,10 @@ void MakeCutIn() {
     PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("G6")), 0.6);
     PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("E6")), 0.6);
     Saturate(t, 2.5);
-    WriteEffect(t, "snd/cut-in.mp3");
+    WriteSound(t, game_files::kBoardingChime);
 }
 
-void MakeGoal() {
+void MakeGoalFanfare() {
     Track t(2.5, NoiseStart("goal fanfare"));
     const Instrument brass{.wave = Wave::kSaw,
                            .env = {.attack = 0.02, .decay = 0.15, .sustain = 0.7, .release = 0.25},
@@ -187,18 +160,18 @@ void MakeGoal() {
     }
     PlayNote(t, drum, 6 * step, 0.4, 3000, 1.0);
     Saturate(t, 2.0);
-    WriteEffect(t, "snd/goal.mp3");
+    WriteSound(t, game_files::kGoalFanfare);
 }
 
 }  // namespace
 
 void MakeEffects() {
-    MakeButton();
-    MakeCountdown();
-    MakeStartCar();
-    MakeRunningCar();
-    MakeCutIn();
-    MakeGoal();
+    MakeMenuBlip();
+    MakeCountdownBeeps();
+    MakeEnginePullingAway();
+    MakeEngineDrone();
+    MakeBoardingChime();
+    MakeGoalFanfare();
 }
 
 }  // namespace assetgen
