@@ -46,15 +46,15 @@ TEST(DrivingEnter, LoadsEveryAssetInTableOrderThenStartsTheMusicWithItsLoop) {
 
     // Each field holds the handle of its own file: side 0 is the left of the road.
     const GameMainForOneScene& s = run->scene;
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[0][0]), game_files::kApartmentBlockLeft.path);
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[0][1]), game_files::kApartmentBlockRight.path);
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[4][0]), game_files::kHouseLeft.path);
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[6][1]), game_files::kRicePaddyRight.path);
-    EXPECT_EQ(fake::PathOfHandle(s.cutInImages[Grandma][1]), game_files::kGrandmaThanking.path);
-    EXPECT_EQ(fake::PathOfHandle(s.truckImages[1]), game_files::kTruck.path);
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][0]), game_files::kApartmentBlockLeft.path);
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][1]), game_files::kApartmentBlockRight.path);
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[4][0]), game_files::kHouseLeft.path);
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[6][1]), game_files::kRicePaddyRight.path);
+    EXPECT_EQ(fake::PathOfPicture(s.cutInImages[Grandma][1]), game_files::kGrandmaThanking.path);
+    EXPECT_EQ(fake::PathOfPicture(s.truckImages[1]), game_files::kTruck.path);
     EXPECT_NE(s.truckImages[0], s.truckImages[1]);
-    EXPECT_EQ(fake::PathOfHandle(s.hardBusImage), game_files::kModernBus.path);
-    EXPECT_EQ(fake::PathOfHandle(s.warningImage), game_files::kBusStopAhead.path);
+    EXPECT_EQ(fake::PathOfPicture(s.hardBusImage), game_files::kModernBus.path);
+    EXPECT_EQ(fake::PathOfPicture(s.warningImage), game_files::kBusStopAhead.path);
 }
 
 TEST(DrivingEnter, SetsTheDifficultyParametersAndAnEmptyRoad) {
