@@ -255,6 +255,8 @@ bool StartAudio(bool loopback) {
         if (device == nullptr) {
             return false;
         }
+        // A last safety net over the mix's own headroom, on float output too.
+        attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     }
     ALCcontext* context =
         alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     assetgen::DrawResultPicture();
     assetgen::MakeEffects();
     assetgen::MakeMusic();
+    assetgen::CheckEveryFileWritten();
     if (!preview.empty()) {
         assetgen::ComposePreviews(out, preview);
     }
