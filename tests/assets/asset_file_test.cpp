@@ -316,7 +316,11 @@ TEST(Generator, TwoRunsWriteIdenticalBytes) {
     }
     const std::vector<fs::path> files = FilesUnder(runs[0]);
     EXPECT_EQ(files, FilesUnder(runs[1]));
-    EXPECT_EQ(files.size(), std::size(assets::kPictures) + std::size(assets::kSounds));
+    // Besides the game's files only the desktop icons, which the game does not load.
+    const auto gameFiles = std::count_if(files.begin(), files.end(),
+                                         [](const fs::path& f) { return *f.begin() != "icons"; });
+    EXPECT_EQ(static_cast<std::size_t>(gameFiles),
+              std::size(assets::kPictures) + std::size(assets::kSounds));
     for (const fs::path& f : files) {
         EXPECT_TRUE(ReadBytes(runs[0] / f) == ReadBytes(runs[1] / f)) << f << " differs";
     }
