@@ -16,10 +16,15 @@ set(MARUMICHI_METAINFO_SCREENSHOTS "")
 if(MARUMICHI_SCREENSHOT_URL)
     string(APPEND MARUMICHI_METAINFO_SCREENSHOTS "  <screenshots>\n")
     set(type default)
-    foreach(shot difficulty countdown driving cutin finish result)
+    foreach(shot difficulty:Title countdown:Countdown driving:Driving cutin:Passenger
+                 finish:Finish result:Result)
+        string(REPLACE ":" ";" shot ${shot})
+        list(GET shot 0 file)
+        list(GET shot 1 caption)
         string(APPEND MARUMICHI_METAINFO_SCREENSHOTS
                "    <screenshot type=\"${type}\">\n"
-               "      <image>${MARUMICHI_SCREENSHOT_URL}/${shot}.png</image>\n"
+               "      <caption>${caption}</caption>\n"
+               "      <image>${MARUMICHI_SCREENSHOT_URL}/${file}.png</image>\n"
                "    </screenshot>\n")
         set(type extra)
     endforeach()
