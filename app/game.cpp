@@ -2,6 +2,7 @@
 
 #include "app/input_counters.h"
 #include "platform/picture.h"
+#include "platform/text.h"
 #include "platform/window.h"
 
 bool StartGame(Game& game) {
@@ -25,6 +26,10 @@ bool StartGame(Game& game) {
     game.manager->AddScene(game.gameMain.get(), "GameMainForOne");
     game.result = std::make_unique<ResultSceneForOne>();
     game.manager->AddScene(game.result.get(), "ResultForOne");
+    // The characters of the driving read-outs and of the result's time: made during the pause,
+    // so no frame waits for them, and the face is chosen to have them.
+    platform::PrepareText(24, "進んだ距離経過時間-0123456789");
+    platform::PrepareText(128, "-0123456789");
     return true;
 }
 

@@ -9,6 +9,10 @@ namespace platform {
 // again; setting it again does nothing.
 void SetTextSize(int size);
 
+// The scenes will draw these characters (UTF-8) at this size. Their glyphs are made ahead of
+// time, while the game has a moment to spare, and the face is chosen to have them.
+void PrepareText(int size, const char* characters);
+
 // printf-style; the text is UTF-8. The top-left corner of the first cell is at (x, y).
 void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

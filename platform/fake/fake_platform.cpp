@@ -307,6 +307,12 @@ void SetTextSize(int size) {
     S().textSize = size;
 }
 
+void PrepareText(int size, const char* characters) {
+    if (Recording()) {
+        Record("PrepareText", {double(size)}, characters);
+    }
+}
+
 void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
     char buffer[256];
     va_list args;

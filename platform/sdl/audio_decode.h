@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::detail {
@@ -14,7 +15,8 @@ struct DecodedSound {
 
 // Decodes the whole file (MP3, Ogg Vorbis, or anything else libsndfile reads) to 16-bit stereo;
 // mono is copied to both sides. False for a missing, empty, truncated or corrupt file, or one
-// with no sample at all, more than two channels or too many samples for one mixer buffer.
-bool DecodeSoundFile(const char* path, DecodedSound& out);
+// with no sample at all, more than two channels or too many samples for one mixer buffer; then
+// reason, when given, says which.
+bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason = nullptr);
 
 }  // namespace platform::detail

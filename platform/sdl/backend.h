@@ -37,6 +37,10 @@ void StartPictures();
 void StopPictures();
 void StartText();
 void StopText();
+// Makes one glyph that PrepareText announced; false when none is waiting.
+bool PrepareNextGlyph();
+// Tests: the face is looked up again, for the characters announced from now on.
+void ForgetTextFace();
 void StartInput();
 void StopInput();
 // Pads come and go through window events.

@@ -1,17 +1,22 @@
 // Pictures: loading with a cache, the transparent colour, and drawing on the back buffer.
 #include "platform/picture.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/load_failure.h"
 #include "platform/sdl/png_header.h"
 
 namespace platform {
@@ -25,11 +30,20 @@ struct Picture {
     SDL_Rect source{};
 };
 
+// One decoded file.
+struct Sheet {
+    SDL_Texture* texture = nullptr;  // null: decoded, but nothing to draw on
+    int width = 0;
+    int height = 0;
+};
+
 struct Pictures {
-    std::vector<SDL_Texture*> sheets;  // a null entry: decoded, but nothing to draw on
-    std::vector<Picture> pictures;     // indexed by handle
+    std::vector<Sheet> sheets;
+    std::vector<Picture> pictures;  // indexed by handle
     std::unordered_map<std::string, int> fileHandles;
-    std::unordered_map<std::string, std::vector<int>> tileHandles;
+    std::unordered_map<std::string, std::vector<int>> tileHandles;  // empty: the layout failed
+    std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
+    std::uint64_t decodedBytes = 0;
     bool colourKeyed = false;
     Uint8 keyRed = 0, keyGreen = 0, keyBlue = 0;
     SDL_Color clear{0, 0, 0, 255};
@@ -40,53 +54,107 @@ Pictures& GetPictures() {
     return pictures;
 }
 
-// The whole file, or nothing when it is missing, empty or larger than any picture we accept.
-std::vector<std::uint8_t> ReadWholeFile(const char* path) {
+static_assert(std::endian::native == std::endian::little, "pixels are read as 0xAARRGGBB words");
+
+// Decoded pictures may hold this much memory in all: far above what the game's own pictures need
+// (about 7 MiB), and enough for any one picture of the largest size we accept.
+constexpr std::uint64_t kPictureBudgetBytes = std::uint64_t{256} * 1024 * 1024;
+
+std::uint64_t DecodedBytes(std::uint32_t width, std::uint32_t height) {
+    return std::uint64_t{width} * height * 4;
+}
+
+// The whole file, or nothing with the reason why.
+std::vector<std::uint8_t> ReadWholeFile(const char* path, std::string& reason) {
     std::vector<std::uint8_t> bytes;
+    reason = detail::FileProblem(path);
+    if (!reason.empty()) {
+        return bytes;
+    }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
+        reason = std::strerror(errno);
         return bytes;
     }
     constexpr long kLargestFile = 256L * 1024 * 1024;
+    long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        if (size > 0 && size <= kLargestFile && std::fseek(file, 0, SEEK_SET) == 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-                bytes.clear();
-            }
+        size = std::ftell(file);
+    }
+    if (size > kLargestFile) {
+        reason = "too large (" + std::to_string(size) + " bytes)";
+    } else if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        reason = "unreadable";
+    } else {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            bytes.clear();
+            reason = "unreadable";
         }
     }
     std::fclose(file);
     return bytes;
 }
 
+// A PNG cut short lacks the IEND chunk that closes every whole file.
+bool EndsWithIend(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::uint8_t kIend[] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return bytes.size() >= sizeof kIend &&
+           std::equal(std::begin(kIend), std::end(kIend), bytes.end() - sizeof kIend);
+}
+
 // Decodes a PNG into 32-bit ARGB. Pictures without alpha take the transparent colour as alpha 0
-// and everything else as opaque; pictures with alpha keep it.
-SDL_Surface* DecodePicture(const char* path) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+// and everything else as opaque; pictures with alpha keep it. Null, with the reason, on failure.
+SDL_Surface* DecodePicture(const char* path, std::string& reason) {
+    std::vector<std::uint8_t> bytes = ReadWholeFile(path, reason);
+    if (bytes.empty()) {
+        return nullptr;
+    }
     detail::PngSize size;
-    if (!detail::ReadPngSize(bytes.data(), bytes.size(), &size) ||
-        size.width > detail::kLargestPictureSide || size.height > detail::kLargestPictureSide) {
+    if (!detail::ReadPngSize(bytes.data(), bytes.size(), &size)) {
+        reason = bytes.size() < 33 && detail::HasPngSignature(bytes.data(), bytes.size())
+                     ? "truncated"
+                     : "not a PNG";
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (stream == nullptr) {
+    if (size.width > detail::kLargestPictureSide || size.height > detail::kLargestPictureSide) {
+        reason = "too large (" + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                 " pixels; at most " + std::to_string(detail::kLargestPictureSide) + " a side)";
         return nullptr;
     }
-    SDL_Surface* decoded = IMG_LoadPNG_RW(stream);
-    SDL_RWclose(stream);
-    if (decoded == nullptr) {
+    auto& pictures = GetPictures();
+    const std::uint64_t need = DecodedBytes(size.width, size.height);
+    if (pictures.decodedBytes + need > kPictureBudgetBytes) {
+        reason = "too large for the memory left to pictures (" +
+                 std::to_string(kPictureBudgetBytes >> 20) + " MiB in all)";
         return nullptr;
     }
-    bool ownAlpha = decoded->format->Amask != 0 || SDL_HasColorKey(decoded) == SDL_TRUE;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+        reason = EndsWithIend(bytes) ? std::string("undecodable (") + image.message + ")"
+                                     : std::string("truncated");
+        return nullptr;
+    }
+    const bool ownAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    // In memory B, G, R, A: one 0xAARRGGBB word per pixel on a little-endian machine. The row
+    // stride counts components, which are bytes here.
+    image.format = PNG_FORMAT_BGRA;
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                       static_cast<int>(image.height), 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
     if (argb == nullptr) {
+        png_image_free(&image);
+        reason = SDL_GetError();
+        return nullptr;
+    }
+    if (png_image_finish_read(&image, nullptr, argb->pixels, argb->pitch, nullptr) == 0) {
+        SDL_FreeSurface(argb);
+        reason = EndsWithIend(bytes) ? std::string("undecodable (") + image.message + ")"
+                                     : std::string("truncated");
         return nullptr;
     }
     if (!ownAlpha) {
-        const auto& pictures = GetPictures();
         std::uint32_t key = (std::uint32_t{pictures.keyRed} << 16) |
                             (std::uint32_t{pictures.keyGreen} << 8) | pictures.keyBlue;
         for (int y = 0; y < argb->h; ++y) {
@@ -98,24 +166,26 @@ SDL_Surface* DecodePicture(const char* path) {
             }
         }
     }
+    pictures.decodedBytes += need;
     return argb;
 }
 
 // Registers a decoded picture as a sheet; the surface is released here.
-int AddSheet(SDL_Surface* surface) {
+int AddSheet(SDL_Surface* surface, std::string& reason) {
     auto& pictures = GetPictures();
     SDL_Texture* texture = nullptr;
     SDL_Renderer* renderer = GetBackend().renderer;
     if (renderer != nullptr) {
         texture = SDL_CreateTextureFromSurface(renderer, surface);
         if (texture == nullptr) {
+            reason = std::string("no texture for it (") + SDL_GetError() + ")";
             SDL_FreeSurface(surface);
             return -1;
         }
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     }
+    pictures.sheets.push_back(Sheet{texture, surface->w, surface->h});
     SDL_FreeSurface(surface);
-    pictures.sheets.push_back(texture);
     return static_cast<int>(pictures.sheets.size()) - 1;
 }
 
@@ -153,9 +223,9 @@ void StartPictures() {
 
 void StopPictures() {
     auto& pictures = GetPictures();
-    for (SDL_Texture* texture : pictures.sheets) {
-        if (texture != nullptr) {
-            SDL_DestroyTexture(texture);
+    for (const Sheet& sheet : pictures.sheets) {
+        if (sheet.texture != nullptr) {
+            SDL_DestroyTexture(sheet.texture);
         }
     }
     pictures = Pictures{};
@@ -186,6 +256,26 @@ void SetTransparentColor(int red, int green, int blue) {
     pictures.keyBlue = static_cast<Uint8>(std::clamp(blue, 0, 255));
 }
 
+namespace {
+
+// The decoded picture of path as a new sheet, or -1: a path that failed once fails at once.
+int LoadSheet(const char* path) {
+    auto& pictures = GetPictures();
+    if (pictures.failedPaths.count(path) != 0) {
+        return -1;
+    }
+    std::string reason;
+    SDL_Surface* surface = DecodePicture(path, reason);
+    int sheet = surface != nullptr ? AddSheet(surface, reason) : -1;
+    if (sheet < 0) {
+        pictures.failedPaths.emplace(path);
+        detail::ReportLoadFailure("picture", path, reason);
+    }
+    return sheet;
+}
+
+}  // namespace
+
 int LoadImageFile(const char* path, int) {
     if (!GetBackend().started || path == nullptr) {
         return -1;
@@ -194,16 +284,12 @@ int LoadImageFile(const char* path, int) {
     if (auto found = pictures.fileHandles.find(path); found != pictures.fileHandles.end()) {
         return found->second;
     }
-    SDL_Surface* surface = DecodePicture(path);
-    if (surface == nullptr) {
-        return -1;
-    }
-    SDL_Rect whole{0, 0, surface->w, surface->h};
-    int sheet = AddSheet(surface);
+    const int sheet = LoadSheet(path);
     if (sheet < 0) {
         return -1;
     }
-    int handle = AddPicture(sheet, whole);
+    const Sheet& whole = pictures.sheets[static_cast<std::size_t>(sheet)];
+    int handle = AddPicture(sheet, SDL_Rect{0, 0, whole.width, whole.height});
     pictures.fileHandles.emplace(path, handle);
     return handle;
 }
@@ -228,22 +314,27 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
                       std::to_string(across) + ',' + std::to_string(down) + ',' +
                       std::to_string(tileWidth) + ',' + std::to_string(tileHeight);
     if (auto found = pictures.tileHandles.find(key); found != pictures.tileHandles.end()) {
+        if (found->second.empty()) {
+            return fail();
+        }
         std::copy(found->second.begin(), found->second.end(), handles);
         return 0;
     }
-    SDL_Surface* surface = DecodePicture(path);
-    if (surface == nullptr) {
-        return fail();
-    }
-    if (surface->w < across * tileWidth || surface->h < down * tileHeight) {
-        SDL_FreeSurface(surface);
-        return fail();
-    }
-    int sheet = AddSheet(surface);
+    const int sheet = LoadSheet(path);
     if (sheet < 0) {
         return fail();
     }
+    const Sheet& whole = pictures.sheets[static_cast<std::size_t>(sheet)];
     std::vector<int> made;
+    if (whole.width < across * tileWidth || whole.height < down * tileHeight) {
+        detail::ReportLoadFailure(
+            "picture", path,
+            std::to_string(whole.width) + " x " + std::to_string(whole.height) +
+                " pixels, too small for " + std::to_string(across) + " x " + std::to_string(down) +
+                " tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight));
+        pictures.tileHandles.emplace(std::move(key), std::move(made));
+        return fail();
+    }
     for (int i = 0; i < tileCount; ++i) {
         SDL_Rect source{(i % across) * tileWidth, (i / across) * tileHeight, tileWidth, tileHeight};
         handles[i] = AddPicture(sheet, source);
@@ -259,7 +350,7 @@ void DrawImageCentered(int x, int y, double scale, double, int handle, int trans
     if (renderer == nullptr || picture == nullptr || !(scale > 0.0)) {
         return;
     }
-    SDL_Texture* texture = GetPictures().sheets[static_cast<std::size_t>(picture->sheet)];
+    SDL_Texture* texture = GetPictures().sheets[static_cast<std::size_t>(picture->sheet)].texture;
     if (texture == nullptr) {
         return;
     }

@@ -14,16 +14,23 @@ struct PngSize {
     std::uint32_t height = 0;
 };
 
-// False unless the bytes start with the PNG signature and an IHDR chunk.
-inline bool ReadPngSize(const std::uint8_t* bytes, std::size_t length, PngSize* size) {
+inline bool HasPngSignature(const std::uint8_t* bytes, std::size_t length) {
     constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes == nullptr || length < 24) {
+    if (bytes == nullptr || length < 8) {
         return false;
     }
     for (int i = 0; i < 8; ++i) {
         if (bytes[i] != kSignature[i]) {
             return false;
         }
+    }
+    return true;
+}
+
+// False unless the bytes start with the PNG signature and an IHDR chunk.
+inline bool ReadPngSize(const std::uint8_t* bytes, std::size_t length, PngSize* size) {
+    if (length < 24 || !HasPngSignature(bytes, length)) {
+        return false;
     }
     if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') {
         return false;

@@ -1,6 +1,9 @@
-// One running copy of the game per machine, without any file: an abstract-namespace socket
-// name can be bound only once and is released by the kernel when its holder ends, crash or not.
+// One running copy of the game per user and display session. On Linux an abstract-namespace
+// socket name, which nothing on disk holds and the kernel frees when its holder ends, crash or
+// not.
 #pragma once
+
+#include <string>
 
 namespace platform::detail {
 
@@ -19,5 +22,12 @@ public:
 private:
     int fd_ = -1;
 };
+
+// The lock's name for the user running the game and the display its window opens on.
+std::string SingleCopyName();
+
+// The same, from its parts: a user id and the DISPLAY and WAYLAND_DISPLAY values (null when
+// unset). Screens of one X display share a name.
+std::string SingleCopyNameFor(unsigned userId, const char* display, const char* waylandDisplay);
 
 }  // namespace platform::detail

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/sdl/single_copy.h"
 
@@ -32,6 +34,34 @@ bool SingleCopyLock::Acquire(const char* name) {
     }
     fd_ = fd;
     return true;
+}
+
+std::string SingleCopyNameFor(unsigned userId, const char* display, const char* waylandDisplay) {
+    std::string name = "marumichi-" + std::to_string(userId);
+    if (display != nullptr && display[0] != '\0') {
+        // host:number.screen: every screen of one display is one session.
+        std::string_view session = display;
+        const std::size_t colon = session.rfind(':');
+        if (const std::size_t dot = session.find('.', colon == std::string_view::npos ? 0 : colon);
+            colon != std::string_view::npos && dot != std::string_view::npos) {
+            session = session.substr(0, dot);
+        }
+        name += "-x";
+        name += session;
+    } else if (waylandDisplay != nullptr && waylandDisplay[0] != '\0') {
+        name += "-w";
+        name += waylandDisplay;
+    }
+    // The socket address holds 107 bytes after its leading zero.
+    constexpr std::size_t kLongest = 100;
+    if (name.size() > kLongest) {
+        name.resize(kLongest);
+    }
+    return name;
+}
+
+std::string SingleCopyName() {
+    return SingleCopyNameFor(getuid(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
 }
 
 void SingleCopyLock::Release() {

@@ -10,11 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/sdl/audio_decode.h"
 #include "platform/sdl/audio_internal.h"
+#include "platform/sdl/audio_quiet.h"
+#include "platform/sdl/load_failure.h"
 
 namespace platform {
 namespace {
@@ -42,6 +45,7 @@ struct Audio {
     LPALCRENDERSAMPLESSOFT render = nullptr;  // set only for the loopback device
     bool directChannels = false;
     std::vector<Sound> sounds;
+    std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
     SoundObserver observer = nullptr;
     void* observerContext = nullptr;
 };
@@ -163,6 +167,7 @@ bool StartAudio(bool loopback) {
                       ALC_SHORT_SOFT,           ALC_FREQUENCY,   kLoopbackRate,
                       ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,       0};
     } else {
+        detail::QuietSoundLibraries();
         device = alcOpenDevice(nullptr);
         if (device == nullptr) {
             return false;
@@ -191,6 +196,7 @@ void StopAudio() {
     }
     audio.sounds.clear();
     audio.sounds.shrink_to_fit();
+    audio.failedPaths.clear();
     if (audio.context != nullptr) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(audio.context);
@@ -202,6 +208,7 @@ void StopAudio() {
     }
     audio.render = nullptr;
     audio.directChannels = false;
+    detail::StopQuietingSoundLibraries();
 }
 
 bool AudioDeviceOpen() {
@@ -220,9 +227,18 @@ int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
             return static_cast<int>(i);
         }
     }
-    detail::DecodedSound decoded;
-    if (!detail::DecodeSoundFile(path, decoded)) {
+    if (A().failedPaths.count(path) != 0) {
         return -1;
+    }
+    auto fail = [&](const std::string& reason) {
+        A().failedPaths.emplace(path);
+        detail::ReportLoadFailure("sound", path, reason);
+        return -1;
+    };
+    detail::DecodedSound decoded;
+    std::string reason;
+    if (!detail::DecodeSoundFile(path, decoded, &reason)) {
+        return fail(reason);
     }
     Sound sound;
     sound.path = path;
@@ -232,7 +248,7 @@ int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
     sound.voices = voices < 1 ? 1 : (voices > kMaxVoices ? kMaxVoices : voices);
     sound.playVoices = sound.voices;
     if (HasDevice() && !UploadVoices(sound, decoded)) {
-        return -1;
+        return fail("the mixer has no room for it");
     }
     sounds.push_back(std::move(sound));
     return static_cast<int>(sounds.size() - 1);

@@ -1,32 +1,38 @@
+#include <mpg123.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/sdl/audio_decode.h"
+#include "platform/sdl/load_failure.h"
 
 namespace platform::detail {
 namespace {
 
 // One mixer buffer holds at most INT_MAX bytes.
-constexpr sf_count_t kMaxFrames = INT_MAX / 4;
-constexpr sf_count_t kReserveFrames = 44100 * 60 * 10;
+constexpr std::int64_t kMaxFrames = INT_MAX / 4;
+constexpr std::int64_t kReserveFrames = 44100 * 60 * 10;
 constexpr int kChunkFrames = 4096;
 
-// libsndfile reports an MP3's length exactly only when the encoder left a Xing, Info or VBRI
-// frame at the front; otherwise the length is a guess from the bit rate and cannot reveal a
-// missing tail.
-bool HasMpegLengthTag(const char* path) {
+// The first bytes of a file, enough to tell an MP3 and to find its length tag.
+using Head = std::array<unsigned char, 4096>;
+
+std::size_t ReadHead(const char* path, Head& head) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        return false;
+        return 0;
     }
-    std::array<unsigned char, 4096> head{};
     const std::size_t size = std::fread(head.data(), 1, head.size(), file);
     std::fclose(file);
+    return size;
+}
 
+// Where the first MPEG audio frame starts, past any ID3v2 tag; size when none is in view.
+std::size_t FirstFrame(const Head& head, std::size_t size) {
     std::size_t start = 0;
     if (size >= 10 && std::memcmp(head.data(), "ID3", 3) == 0) {
         // An ID3v2 tag: its size is four 7-bit bytes, then an optional 10-byte footer.
@@ -35,7 +41,28 @@ bool HasMpegLengthTag(const char* path) {
         if ((head[5] & 0x10u) != 0) {
             start += 10;
         }
+        return std::min(start, size);
     }
+    return size >= 2 && head[0] == 0xFF && (head[1] & 0xE0u) == 0xE0u ? 0 : size;
+}
+
+// Files that open with a container's mark go to libsndfile; anything else may be an MP3, which
+// has none. libsndfile would also guess at MPEG for unknown files, noisily.
+bool HasContainerMark(const Head& head, std::size_t size) {
+    constexpr const char* kMarks[] = {"OggS", "fLaC", "RIFF", "RIFX", "RF64", "FORM", "caff"};
+    for (const char* mark : kMarks) {
+        if (size >= 4 && std::memcmp(head.data(), mark, 4) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The decoder reports an MP3's length exactly only when the encoder left a Xing, Info or VBRI
+// frame at the front; otherwise the length is a guess from the bit rate and cannot reveal a
+// missing tail.
+bool HasMpegLengthTag(const Head& head, std::size_t size) {
+    std::size_t start = FirstFrame(head, size);
     while (start + 1 < size && !(head[start] == 0xFF && (head[start + 1] & 0xE0u) == 0xE0u)) {
         ++start;
     }
@@ -50,62 +77,169 @@ bool HasMpegLengthTag(const char* path) {
     return false;
 }
 
+// Adds frames of 16-bit samples to out, mono copied to both sides. False when too many.
+bool Append(const std::int16_t* samples, std::size_t frames, int channels, DecodedSound& out,
+            std::int64_t& total) {
+    total += static_cast<std::int64_t>(frames);
+    if (total > kMaxFrames) {
+        return false;
+    }
+    if (channels == 2) {
+        out.samples.insert(out.samples.end(), samples, samples + frames * 2);
+    } else {
+        for (std::size_t i = 0; i < frames; ++i) {
+            out.samples.push_back(samples[i]);
+            out.samples.push_back(samples[i]);
+        }
+    }
+    return true;
+}
+
+// MP3 through libmpg123 itself, told to keep quiet: through libsndfile it prints its notes on
+// every damaged frame to standard error.
+bool DecodeMpeg(const char* path, bool exactLength, DecodedSound& out, std::string& why) {
+    int error = MPG123_OK;
+    mpg123_handle* decoder = mpg123_new(nullptr, &error);
+    if (decoder == nullptr) {
+        why = mpg123_plain_strerror(error);
+        return false;
+    }
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    mpg123_param(decoder, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
+    // Every rate the file may have, always as signed 16-bit samples.
+    mpg123_format_none(decoder);
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i) {
+        mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    bool ok = false;
+    if (mpg123_open(decoder, path) != MPG123_OK ||
+        mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) {
+        why = "not a sound file that can be decoded (MP3, Ogg Vorbis, FLAC or WAV)";
+    } else {
+        const off_t announced = mpg123_length(decoder);
+        if (exactLength && announced > 0 && announced <= kReserveFrames) {
+            out.samples.reserve(static_cast<std::size_t>(announced) * 2);
+        }
+        std::array<std::int16_t, kChunkFrames * 2> chunk{};
+        std::int64_t total = 0;
+        for (;;) {
+            std::size_t bytes = 0;
+            const int result = mpg123_read(decoder, reinterpret_cast<unsigned char*>(chunk.data()),
+                                           sizeof chunk, &bytes);
+            if (!Append(chunk.data(), bytes / (2 * static_cast<std::size_t>(channels)), channels,
+                        out, total)) {
+                why = "too long for one mixer buffer";
+                break;
+            }
+            if (result == MPG123_DONE) {
+                ok = true;
+                break;
+            }
+            if (result == MPG123_NEW_FORMAT) {
+                why = "changes its format midway";
+                break;
+            }
+            if (result != MPG123_OK) {
+                why = std::string("undecodable (") + mpg123_strerror(decoder) + ")";
+                break;
+            }
+        }
+        if (ok && total == 0) {
+            why = "no samples";
+            ok = false;
+        } else if (ok && exactLength && (announced < 0 || total < announced)) {
+            why = "truncated";
+            ok = false;
+        }
+        if (ok) {
+            out.frames = static_cast<int>(total);
+            out.sampleRate = static_cast<int>(rate);
+        }
+    }
+    mpg123_close(decoder);
+    mpg123_delete(decoder);
+    return ok;
+}
+
 }  // namespace
 
-bool DecodeSoundFile(const char* path, DecodedSound& out) {
+bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason) {
     out = DecodedSound{};
-    if (path == nullptr) {
+    std::string why;
+    auto fail = [&](std::string text) {
+        if (reason != nullptr) {
+            *reason = std::move(text);
+        }
         return false;
+    };
+    if (path == nullptr) {
+        return fail("no path");
+    }
+    if (why = FileProblem(path); !why.empty()) {
+        return fail(why);
+    }
+    Head head{};
+    const std::size_t headSize = ReadHead(path, head);
+    if (!HasContainerMark(head, headSize)) {
+        if (!DecodeMpeg(path, HasMpegLengthTag(head, headSize), out, why)) {
+            out = DecodedSound{};
+            return fail(why);
+        }
+        return true;
     }
     SF_INFO info{};
     SNDFILE* file = sf_open(path, SFM_READ, &info);
     if (file == nullptr) {
-        return false;
+        return fail(sf_error(nullptr) == SF_ERR_MALFORMED_FILE
+                        ? "malformed"
+                        : "not a sound file that can be decoded (MP3, Ogg Vorbis, FLAC or WAV)");
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
         sf_close(file);
-        return false;
+        return fail(std::to_string(info.channels) + " channels at " +
+                    std::to_string(info.samplerate) + " Hz (mono or stereo only)");
     }
-    const bool mpeg = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
-    const bool exactLength = !mpeg || HasMpegLengthTag(path);
     // A damaged header may announce any length: reserve only what a long song could need.
-    if (exactLength && info.frames > 0 && info.frames <= kReserveFrames) {
+    if (info.frames > 0 && info.frames <= kReserveFrames) {
         out.samples.reserve(static_cast<std::size_t>(info.frames) * 2);
     }
 
     std::array<std::int16_t, kChunkFrames * 2> chunk{};
-    sf_count_t total = 0;
+    std::int64_t total = 0;
     bool ok = true;
     for (;;) {
         const sf_count_t got = sf_readf_short(file, chunk.data(), kChunkFrames);
         if (got <= 0) {
             break;
         }
-        total += got;
-        if (total > kMaxFrames) {
+        if (!Append(chunk.data(), static_cast<std::size_t>(got), info.channels, out, total)) {
+            why = "too long for one mixer buffer";
             ok = false;
             break;
         }
-        const auto n = static_cast<std::size_t>(got);
-        if (info.channels == 2) {
-            out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + n * 2);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) {
-                out.samples.push_back(chunk[i]);
-                out.samples.push_back(chunk[i]);
-            }
-        }
     }
-    // A decoder error, nothing decoded, or (where the header's length can be trusted) fewer
-    // frames than it announced: a damaged or cut-off file.
-    if (sf_error(file) != SF_ERR_NO_ERROR || total == 0 ||
-        (exactLength && (info.frames == SF_COUNT_MAX || total < info.frames))) {
+    // A decoder error, nothing decoded, or fewer frames than the header announced: a damaged or
+    // cut-off file.
+    if (ok && sf_error(file) != SF_ERR_NO_ERROR) {
+        why = std::string("undecodable (") + sf_strerror(file) + ")";
+        ok = false;
+    } else if (ok && total == 0) {
+        why = "no samples";
+        ok = false;
+    } else if (ok && (info.frames == SF_COUNT_MAX || total < info.frames)) {
+        why = "truncated";
         ok = false;
     }
     sf_close(file);
     if (!ok) {
         out = DecodedSound{};
-        return false;
+        return fail(why);
     }
     out.frames = static_cast<int>(total);
     out.sampleRate = info.samplerate;

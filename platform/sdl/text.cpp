@@ -4,11 +4,15 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/font_face.h"
@@ -38,6 +42,10 @@ struct Text {
     int size = kDefaultTextSize;
     std::unordered_map<int, TTF_Font*> fonts;         // by size
     std::unordered_map<std::uint64_t, Glyph> glyphs;  // by size << 32 | code point
+    // What PrepareText announced: every character (the face must have them), and the glyphs
+    // still to be made ahead of their first use.
+    std::vector<std::uint32_t> characters;
+    std::deque<std::pair<int, std::uint32_t>> toPrepare;
 };
 
 Text& GetText() {
@@ -52,7 +60,10 @@ TTF_Font* FontOfSize(int size) {
     }
     if (!text.faceLookedUp) {
         text.faceLookedUp = true;
-        text.face = detail::FindFontFace();
+        text.face = detail::FindFontFace(text.characters);
+        if (!text.face.note.empty()) {
+            std::fprintf(stderr, "Marumichi: %s\n", text.face.note.c_str());
+        }
     }
     TTF_Font* font = nullptr;
     if (!text.face.path.empty()) {
@@ -157,10 +168,46 @@ void StopText() {
     // The face found stays known: fonts installed while running are not looked for.
     text.glyphs.clear();
     text.fonts.clear();
+    text.toPrepare.clear();
     text.ttfStarted = false;
 }
 
+bool PrepareNextGlyph() {
+    auto& text = GetText();
+    if (text.toPrepare.empty() || !text.ttfStarted || GetBackend().renderer == nullptr) {
+        return false;
+    }
+    const auto [size, codePoint] = text.toPrepare.front();
+    text.toPrepare.pop_front();
+    if (TTF_Font* font = FontOfSize(size); font != nullptr) {
+        GlyphOf(font, size, codePoint);
+    }
+    return true;
+}
+
+void ForgetTextFace() {
+    auto& text = GetText();
+    text.faceLookedUp = false;
+    text.face = detail::FontFace{};
+    text.characters.clear();
+}
+
 }  // namespace detail
+
+void PrepareText(int size, const char* characters) {
+    auto& text = GetText();
+    if (size <= 0 || size > kLargestTextSize || characters == nullptr) {
+        return;
+    }
+    std::uint32_t codePoint = 0;
+    while (detail::NextCodePoint(&characters, &codePoint)) {
+        if (std::find(text.characters.begin(), text.characters.end(), codePoint) ==
+            text.characters.end()) {
+            text.characters.push_back(codePoint);
+        }
+        text.toPrepare.emplace_back(size, codePoint);
+    }
+}
 
 void SetTextSize(int size) {
     if (size > 0 && size <= kLargestTextSize) {

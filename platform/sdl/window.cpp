@@ -1,6 +1,7 @@
 // Window, frame pacing and the platform's lifetime.
 #include "platform/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -27,7 +28,6 @@ namespace {
 
 using detail::GetBackend;
 
-constexpr char kSingleCopyName[] = "marumichi";
 constexpr Uint32 kInactiveWaitMs = 100;
 
 struct Settings {
@@ -48,13 +48,37 @@ detail::SingleCopyLock& GetLock() {
     return lock;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Idle work stops this long before the wait it fills is over, so one piece running late does not
+// make the frame late.
+constexpr auto kIdleMargin = std::chrono::milliseconds(2);
+// After a frame the display paced, this much is spent on idle work.
+constexpr auto kIdleAfterVsync = std::chrono::milliseconds(3);
+// How often a pause looks for a close or a signal.
+constexpr auto kPausePoll = std::chrono::milliseconds(10);
+
+// Prepares what later frames will need, a piece at a time, until the time is up or nothing is
+// left. True when something was done.
+bool RunIdleWork(Clock::time_point until) {
+    bool did = false;
+    while (Clock::now() < until && detail::PrepareNextGlyph()) {
+        did = true;
+    }
+    return did;
+}
+
 detail::FramePacer& GetPacer() {
     static detail::FramePacer pacer(
         [] {
             return std::chrono::duration_cast<detail::FramePacer::Duration>(
-                std::chrono::steady_clock::now().time_since_epoch());
+                Clock::now().time_since_epoch());
         },
-        [](detail::FramePacer::Duration wait) { detail::PreciseSleep(wait); });
+        [](detail::FramePacer::Duration wait) {
+            const Clock::time_point end = Clock::now() + wait;
+            RunIdleWork(end - kIdleMargin);
+            detail::PreciseSleep(end - Clock::now());
+        });
     return pacer;
 }
 
@@ -168,6 +192,12 @@ void ReleaseVideo() {
     }
 }
 
+// Looks at the window system's news without taking any of it off the queue.
+bool QuitPending() {
+    SDL_PumpEvents();
+    return quitRequested || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 bool WindowActive() {
     Uint32 flags = SDL_GetWindowFlags(GetBackend().window);
     return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0 &&
@@ -234,8 +264,9 @@ int StartPlatform() {
             return -1;
         }
     } else {
-        // A second copy ends quietly and leaves the first alone.
-        if (!GetLock().Acquire(kSingleCopyName)) {
+        // A second copy ends and leaves the first alone.
+        if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
+            std::fprintf(stderr, "Marumichi: another copy is already running\n");
             return -1;
         }
         if (!StartWindow()) {
@@ -293,6 +324,9 @@ void PresentBackBuffer() {
         return;
     }
     SDL_RenderPresent(backend.renderer);
+    if (GetPacer().TrustsVsync()) {
+        RunIdleWork(Clock::now() + kIdleAfterVsync);
+    }
     GetPacer().FramePresented();
 }
 
@@ -311,8 +345,20 @@ void StopPlatform() {
 }
 
 void SleepMilliseconds(int milliseconds) {
-    if (milliseconds > 0) {
-        SDL_Delay(static_cast<Uint32>(milliseconds));
+    if (milliseconds <= 0) {
+        return;
+    }
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    const bool events = GetBackend().started && SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    while (Clock::now() < end) {
+        // A close or a signal ends the pause at once; the next PumpEvents then ends the game.
+        if (events && QuitPending()) {
+            return;
+        }
+        const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);
+        if (!RunIdleWork(step)) {
+            detail::PreciseSleep(step - Clock::now());
+        }
     }
 }
 

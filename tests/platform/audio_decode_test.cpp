@@ -108,25 +108,26 @@ struct BadCase {
     const char* source;  // the good file it starts from, or "" for none
     double keep;         // fraction of the good file kept (truncation)
     bool scramble;       // bytes after the first 200 replaced by junk
+    const char* reason;  // what the line on standard error says after the path
 };
 
 const BadCase kBadCases[] = {
-    {"missing.ogg", "", 0, false},
-    {"empty.ogg", "good.ogg", 0.0, false},
-    {"empty.mp3", "good.mp3", 0.0, false},
-    {"header_only.ogg", "good.ogg", 0.02, false},
-    {"header_only.mp3", "good.mp3", 0.02, false},
-    {"half.ogg", "good.ogg", 0.5, false},
-    {"half.mp3", "good.mp3", 0.5, false},
-    {"most.ogg", "good.ogg", 0.9, false},
-    {"most.mp3", "good.mp3", 0.9, false},
-    {"nearly_all.ogg", "good.ogg", 0.99, false},
-    {"nearly_all.mp3", "good.mp3", 0.99, false},
-    {"scrambled.ogg", "good.ogg", 1.0, true},
-    {"scrambled.mp3", "good.mp3", 1.0, true},
-    {"scrambled.flac", "good.flac", 1.0, true},
-    {"text.mp3", "text", 1.0, false},
-    {"folder.ogg", "folder", 1.0, false},
+    {"missing.ogg", "", 0, false, "missing"},
+    {"empty.ogg", "good.ogg", 0.0, false, "empty"},
+    {"empty.mp3", "good.mp3", 0.0, false, "empty"},
+    {"header_only.ogg", "good.ogg", 0.02, false, "malformed"},
+    {"header_only.mp3", "good.mp3", 0.02, false, "not a sound file"},
+    {"half.ogg", "good.ogg", 0.5, false, "no samples"},
+    {"half.mp3", "good.mp3", 0.5, false, "truncated"},
+    {"most.ogg", "good.ogg", 0.9, false, "truncated"},
+    {"most.mp3", "good.mp3", 0.9, false, "truncated"},
+    {"nearly_all.ogg", "good.ogg", 0.99, false, "truncated"},
+    {"nearly_all.mp3", "good.mp3", 0.99, false, "truncated"},
+    {"scrambled.ogg", "good.ogg", 1.0, true, "malformed"},
+    {"scrambled.mp3", "good.mp3", 1.0, true, "not a sound file"},
+    {"scrambled.flac", "good.flac", 1.0, true, "undecodable"},
+    {"text.mp3", "text", 1.0, false, "not a sound file"},
+    {"folder.ogg", "folder", 1.0, false, "a folder, not a file"},
 };
 
 class BadFileTest : public LoopbackTest, public ::testing::WithParamInterface<BadCase> {};
@@ -156,10 +157,20 @@ TEST_P(BadFileTest, GivesMinusOneAndPlaysNothing) {
     }
 
     platform::detail::DecodedSound decoded;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded));
     EXPECT_TRUE(decoded.samples.empty());
+    // The decoders themselves say nothing: only the game's one line per path.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
     const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
     EXPECT_EQ(handle, -1);
+    EXPECT_EQ(platform::LoadSoundFile(path.c_str(), 3, -1), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string start = "Marumichi: cannot load sound " + path + ": ";
+    EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+    EXPECT_NE(said.find(c.reason, start.size()), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_EQ(platform::SetSoundLoopPosition(0, handle), -1);
     EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), -1);
     EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayOnce, 1), -1);
@@ -177,6 +188,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BadFileTest, ::testing::ValuesIn(kBadCases), [](
     name[name.find('.')] = '_';
     return name;
 });
+
+TEST_F(LoopbackTest, AFailedSoundIsNotDecodedAgain) {
+    // The file is mended after its first load: the failure stays, as a success would.
+    const std::string path = dir_.File("later.ogg");
+    WriteBytes(path, {'x'});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::LoadSoundFile(path.c_str(), 3, -1), -1);
+    testing::internal::GetCapturedStderr();
+    WriteSound(path, kOgg, 2, kRate, Tone(kRate / 10, 2, kRate, 440, 8000));
+    EXPECT_EQ(platform::LoadSoundFile(path.c_str(), 3, -1), -1);
+    // A new run of the platform tries again.
+    platform::detail::StopAudio();
+    ASSERT_TRUE(platform::detail::StartAudio(true));
+    EXPECT_GE(platform::LoadSoundFile(path.c_str(), 3, -1), 0);
+}
 
 TEST(DecodeSoundFile, RefusesNullAndMoreThanTwoChannels) {
     TempDir dir;

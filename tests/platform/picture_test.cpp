@@ -27,20 +27,23 @@ TEST_F(PictureTest, BadFilesGiveMinusOneAndDrawNothing) {
     struct Case {
         const char* what;
         std::string path;
+        const char* reason;  // what the line on standard error says after the path
     } cases[] = {
-        {"missing", PathOf("nothing-here.png")},
-        {"empty", WriteBytes("empty.png", {})},
-        {"truncated", WriteBytes("truncated.png", truncated)},
-        {"corrupt", WriteBytes("corrupt.png", corrupt)},
-        {"header only", WriteBytes("header.png", headerOnly)},
-        {"not a PNG", WriteBytes("not.png", notPng)},
+        {"missing", PathOf("nothing-here.png"), "missing"},
+        {"empty", WriteBytes("empty.png", {}), "empty"},
+        {"truncated", WriteBytes("truncated.png", truncated), "truncated"},
+        {"corrupt", WriteBytes("corrupt.png", corrupt), "undecodable"},
+        {"header only", WriteBytes("header.png", headerOnly), "truncated"},
+        {"not a PNG", WriteBytes("not.png", notPng), "not a PNG"},
         // Real, decodable pictures: only the size check refuses them.
-        {"9000 wide", WriteSolidPng("wide.png", 9000, 1, Argb(255, 0, 0))},
-        {"9000 tall", WriteSolidPng("tall.png", 1, 9000, Argb(255, 0, 0))},
-        {"folder", PathOf("")},
+        {"9000 wide", WriteSolidPng("wide.png", 9000, 1, Argb(255, 0, 0)),
+         "too large (9000 x 1 pixels; at most 8192 a side)"},
+        {"9000 tall", WriteSolidPng("tall.png", 1, 9000, Argb(255, 0, 0)), "too large (1 x 9000"},
+        {"folder", PathOf(""), "a folder, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
         int handle = platform::LoadImageFile(c.path.c_str(), 0);
         EXPECT_EQ(handle, -1);
         platform::DrawImageCentered(240, 320, 1.0, 0, handle, 1, 0);
@@ -49,12 +52,69 @@ TEST_F(PictureTest, BadFilesGiveMinusOneAndDrawNothing) {
         EXPECT_EQ(platform::LoadImageTiles(c.path.c_str(), 2, 2, 1, 10, 10, tiles, 0), -1);
         EXPECT_EQ(tiles[0], -1);
         EXPECT_EQ(tiles[1], -1);
+        EXPECT_EQ(platform::LoadImageFile(c.path.c_str(), 0), -1);
+        // One line for the path, however often it is loaded, and as whole file or as tiles.
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string start = "Marumichi: cannot load picture " + c.path + ": ";
+        EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+        EXPECT_NE(said.find(c.reason, start.size()), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     }
     EXPECT_GE(platform::LoadImageFile(good.c_str(), 0), 0);
     EXPECT_GE(platform::LoadImageFile(WriteSolidPng("edge.png", 8192, 1, Argb(1, 2, 3)).c_str(), 0),
               0);
     Capture();
     EXPECT_TRUE(BoundingBox().Empty());
+}
+
+TEST_F(PictureTest, AFailedPathIsNotDecodedAgain) {
+    // The file is mended after its first load: the failure stays, as a success would.
+    std::string path = WriteBytes("later.png", {'x'});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::LoadImageFile(path.c_str(), 0), -1);
+    testing::internal::GetCapturedStderr();
+    WriteSolidPng("later.png", 4, 4, Argb(9, 9, 9));
+    EXPECT_EQ(platform::LoadImageFile(path.c_str(), 0), -1);
+    int tiles[2] = {7, 7};
+    EXPECT_EQ(platform::LoadImageTiles(path.c_str(), 2, 2, 1, 2, 2, tiles, 0), -1);
+    // A new run of the platform tries again.
+    platform::StopPlatform();
+    ASSERT_EQ(platform::StartPlatform(), 0);
+    EXPECT_GE(platform::LoadImageFile(path.c_str(), 0), 0);
+}
+
+TEST_F(PictureTest, DecodedPicturesShareAMemoryBudget) {
+    // 256 MiB in all: one picture of the largest size fills it.
+    std::string first = WriteSolidPng("huge1.png", 8192, 8192, Argb(1, 2, 3));
+    std::string second = PathOf("huge2.png");
+    std::filesystem::copy_file(first, second);
+    std::string small = WriteSolidPng("small.png", 2, 2, Argb(1, 2, 3));
+    EXPECT_GE(platform::LoadImageFile(first.c_str(), 0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::LoadImageFile(second.c_str(), 0), -1);
+    EXPECT_EQ(platform::LoadImageFile(small.c_str(), 0), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(second + ": too large for the memory left to pictures (256 MiB in all)"),
+              std::string::npos)
+        << said;
+    // The same picture again costs nothing: it is decoded once.
+    EXPECT_GE(platform::LoadImageFile(first.c_str(), 0), 0);
+    platform::StopPlatform();
+    ASSERT_EQ(platform::StartPlatform(), 0);
+    EXPECT_GE(platform::LoadImageFile(small.c_str(), 0), 0);
+}
+
+TEST_F(PictureTest, TilesTooSmallForTheirGridSayWhy) {
+    std::string path = WriteSolidPng("narrow.png", 149, 75, Argb(5, 5, 5));
+    int tiles[2] = {7, 7};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::LoadImageTiles(path.c_str(), 2, 2, 1, 75, 75, tiles, 0), -1);
+    EXPECT_EQ(platform::LoadImageTiles(path.c_str(), 2, 2, 1, 75, 75, tiles, 0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Marumichi: cannot load picture " + path +
+                  ": 149 x 75 pixels, too small for 2 x 1 tiles of 75 x 75\n");
+    // The picture itself is fine.
+    EXPECT_GE(platform::LoadImageFile(path.c_str(), 0), 0);
 }
 
 TEST_F(PictureTest, UnknownHandlesDrawNothing) {

@@ -1,12 +1,11 @@
 // The real game in a real X window (under Xvfb): real key presses take it from the title to the
 // countdown, and a second copy on the same display is refused while the first runs on. The
+// display is the test's own, so a game the user plays elsewhere is not in the way. The
 // window's pictures are compared with the replay tool's frames of the same moments.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,19 +32,6 @@ bool HaveProgram(const char* name) {
     return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The game's single-copy rule is machine-wide: true when some copy of it is running already.
-bool GameAlreadyRunning() {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const char name[] = "marumichi";  // the abstract socket name the game binds
-    std::memcpy(address.sun_path + 1, name, sizeof name - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + sizeof name);
-    const bool busy = bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0;
-    close(fd);
-    return busy;
-}
-
 void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }
@@ -54,13 +40,18 @@ void Pause(std::chrono::milliseconds time) {
 class Child {
 public:
     // Starts program with arguments in folder, with the extra environment entries; the child's
-    // fd 3 is extraFd when that is not -1.
+    // fd 3 is extraFd when that is not -1, and its standard error goes to errorFile when named.
     bool Start(const std::vector<std::string>& arguments, const std::string& folder,
-               const std::vector<std::string>& environment, int extraFd = -1) {
+               const std::vector<std::string>& environment, int extraFd = -1,
+               const std::string& errorFile = "") {
         pid_ = fork();
         if (pid_ == 0) {
             if (extraFd >= 0) {
                 dup2(extraFd, 3);
+            }
+            if (!errorFile.empty()) {
+                const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(error, 2);
             }
             const int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
@@ -193,9 +184,6 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
             GTEST_SKIP() << program << " is not installed";
         }
     }
-    if (GameAlreadyRunning()) {
-        GTEST_SKIP() << "another copy of the game runs on this machine";
-    }
     // The same moments from the replay tool: the title, and the countdown's darkened road.
     const std::string folder = replay_test::OutputFolder("GameWindow");
     std::string errors;
@@ -230,11 +218,13 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     close(fds[0]);
     ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
     const std::string display = ":" + number.substr(0, number.find('\n'));
-    const std::vector<std::string> environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null",
-                                                  "SDL_AUDIODRIVER=dummy"};
+    // The machine's own sound, if it has any: a machine without a sound card must not fill
+    // standard error with the sound libraries' complaints.
+    const std::vector<std::string> environment = {"DISPLAY=" + display};
+    const std::string errorFile = folder + "/stderr.txt";
 
     Child game;
-    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment));
+    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment, -1, errorFile));
     std::string window = Capture(display, "xdotool search --sync --name '^Marumichi$'", 10);
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << "no window named Marumichi";
@@ -253,11 +243,15 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     }
     EXPECT_TRUE(WaitForBand(display, window, countdown, 10s, difference))
         << "the window does not show the countdown; difference " << difference;
+    EXPECT_EQ(replay_test::ReadFile(errorFile), "");
 
-    // A second copy on the same display ends at once with -1; the first runs on.
-    Child second;
-    ASSERT_TRUE(second.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment));
-    EXPECT_EQ(second.WaitExit(10s), std::optional<int>(255));
+    // A second copy on the same display ends at once with -1 and says why; the first runs on.
+    const std::string second =
+        Capture(display,
+                "sh -c 'cd " MARUMICHI_BUILD_DIR " && ALSOFT_DRIVERS=null " MARUMICHI_GAME
+                " 2>&1; echo exit $?'",
+                10);
+    EXPECT_EQ(second, "Marumichi: another copy is already running\nexit 255\n");
     EXPECT_TRUE(game.Running());
 }
 

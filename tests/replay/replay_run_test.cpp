@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,8 @@ TEST(Replay, BadCommandLinesAndScriptsStopWithStatusTwo) {
     const std::string folder = OutputFolder(TestName());
     const std::string good = ScriptPath("press_release.txt");
     const std::string bad = ScriptPath("malformed.txt");
+    const std::string empty = folder + "/empty.txt";
+    std::ofstream(empty) << "# nothing to do\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;  // part of the error output
@@ -325,12 +328,24 @@ TEST(Replay, BadCommandLinesAndScriptsStopWithStatusTwo) {
          "needs --video soft"},
         {{"--script", folder + "/missing.txt"}, "missing.txt: cannot read the script"},
         {{"--script", bad}, bad + ":7: unknown key 'spcae'"},
+        // Limits: no run lasts for ever, no script is read without end, nothing echoes raw.
+        {{"--script", good, "--frames", "1000000000000000000"}, "bad value '1000000000000000000'"},
+        {{"--script", good, "--frames", "2147483648"}, "(a whole number from 0 to 2147483647)"},
+        {{"--script", good, "--shots", folder, "--shot-frames", "2147483648"}, "--shot-frames"},
+        {{"--script", "/dev/zero"}, "/dev/zero: larger than 4 MiB"},
+        {{"--script", empty}, empty + ": no steps"},
+        {{"--script", good, "--video", "\x1b]0;title\x07" + std::string(5000, 'v')},
+         "bad value '\\x1B]0;title\\x07vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv...' for --video"},
     };
     for (const Case& c : cases) {
         std::string errors;
         EXPECT_EQ(RunReplay(c.args, &errors), 2) << c.message;
         EXPECT_NE(errors.find(c.message), std::string::npos)
             << "expected '" << c.message << "' in: " << errors;
+        // One line, short, and nothing a terminal would act on.
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        EXPECT_LT(errors.size(), 700u);
+        EXPECT_EQ(errors.find('\x1b'), std::string::npos);
     }
 }
 

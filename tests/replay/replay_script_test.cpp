@@ -37,24 +37,81 @@ TEST(ReplayScript, ReadsStepsSkippingCommentsAndBlankLines) {
     EXPECT_EQ(script.TotalFrames(), 18);
 }
 
-TEST(ReplayScript, KeysAtFollowsTheStepsAndHoldsNothingAfterThem) {
+TEST(ReplayScript, CursorFollowsTheStepsAndHoldsNothingAfterThem) {
     replay::Script script;
     std::string error;
     ASSERT_TRUE(replay::ParseScript("2 z\n1 -\n3 space\n", "s", script, error));
     const KeyMask z = Bit(6), space = Bit(0);
     const KeyMask expected[] = {z, z, 0, space, space, space, 0, 0};
+    replay::KeyCursor cursor(script);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(script.KeysAt(i), expected[i]) << "frame index " << i;
+        EXPECT_EQ(cursor.Next(), expected[i]) << "frame index " << i;
     }
 }
 
-TEST(ReplayScript, EmptyScriptHasNoFrames) {
+TEST(ReplayScript, AScriptWithoutStepsIsAnError) {
+    for (const char* text : {"", "\n# only a comment\n\n"}) {
+        replay::Script script;
+        std::string error;
+        EXPECT_FALSE(replay::ParseScript(text, "s.txt", script, error)) << text;
+        EXPECT_EQ(error, "s.txt: no steps: a script holds lines of 'COUNT KEYS'");
+    }
+}
+
+TEST(ReplayScript, LimitsKeepEveryScriptShortAndFinite) {
+    const std::string tooMany =
+        "s:2: the frames add up to more than 2147483647 (about 414 days "
+        "of play)";
+    struct Case {
+        std::string text;
+        std::string error;  // the whole message; empty when the script is good
+    } cases[] = {
+        {"2147483647 z\n", ""},
+        {"2147483647 z\n1 -\n", tooMany},
+        {"1000000000 z\n1147483648 -\n", tooMany},
+        {"2147483648 z\n",
+         "s:1: bad frame count '2147483648' (a whole number from 1 to 2147483647)"},
+        {"1 z\n" + std::string(1025, '#') + "\n", "s:2: line longer than 1024 bytes"},
+        {"1 z # " + std::string(1018, '.') + "\n", ""},  // 1024 bytes exactly
+    };
+    for (const Case& c : cases) {
+        replay::Script script;
+        std::string error;
+        EXPECT_EQ(replay::ParseScript(c.text, "s", script, error), c.error.empty())
+            << c.text.substr(0, 40);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ReplayScript, AFileLargerThanTheLimitIsNotReadToItsEnd) {
+    // Endless: a reader that wants the whole file never returns.
     replay::Script script;
     std::string error;
-    ASSERT_TRUE(replay::ParseScript("\n# only a comment\n\n", "s", script, error));
-    EXPECT_TRUE(script.steps.empty());
-    EXPECT_EQ(script.TotalFrames(), 0);
-    EXPECT_EQ(script.KeysAt(0), 0u);
+    EXPECT_FALSE(replay::LoadScript("/dev/zero", script, error));
+    EXPECT_EQ(error, "/dev/zero: larger than 4 MiB; a script is at most that");
+}
+
+TEST(ReplayScript, QuotedInputIsShortAndShowsControlBytes) {
+    struct Case {
+        std::string text;
+        const char* quoted;
+    } cases[] = {
+        {"spcae", "spcae"},
+        {"\x1b[2J\x07"
+         "bell",
+         "\\x1B[2J\\x07bell"},
+        {"tab\there\x7f", "tab\\x09here\\x7F"},
+        {std::string(41, 'k'), "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk..."},
+        {"走れ", "走れ"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(replay::Quote(c.text), c.quoted);
+    }
+    // A malformed line quotes only a prefix of itself.
+    replay::Script script;
+    std::string error;
+    EXPECT_FALSE(replay::ParseScript("5 " + std::string(1000, 'q'), "s", script, error));
+    EXPECT_LT(error.size(), 160u) << error;
 }
 
 TEST(ReplayScript, KeyboardGetsTheScanCodesOfTheHeldKeysOnly) {

@@ -51,7 +51,7 @@ bool ParseShotFrames(std::string_view text, std::vector<std::int64_t>& frames) {
     while (true) {
         const std::size_t comma = text.find(',');
         std::int64_t frame = 0;
-        if (!ParseNumber(text.substr(0, comma), frame) || frame < 1) {
+        if (!ParseNumber(text.substr(0, comma), frame) || frame < 1 || frame > replay::kMaxFrames) {
             return false;
         }
         frames.push_back(frame);
@@ -80,22 +80,24 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         if (name != "--script" && name != "--frames" && name != "--seed" && name != "--video" &&
             name != "--trace" && name != "--shots" && name != "--shot-frames" &&
             name != "--audio") {
-            error = "unknown option '" + std::string(argv[i]) + "'";
+            error = "unknown option '" + replay::Quote(argv[i]) + "'";
             return false;
         }
         if (!inlineValue) {
             if (i + 1 >= argc) {
-                error = "option " + std::string(name) + " needs a value";
+                error = "option " + replay::Quote(name) + " needs a value";
                 return false;
             }
             value = argv[++i];
         }
-        const std::string bad = "bad value '" + std::string(value) + "' for " + std::string(name);
+        const std::string bad = "bad value '" + replay::Quote(value) + "' for " + std::string(name);
         if (name == "--script") {
             options.script = value;
         } else if (name == "--frames") {
-            if (!ParseNumber(value, options.frames) || options.frames < 0) {
-                error = bad + " (a whole number from 0)";
+            if (!ParseNumber(value, options.frames) || options.frames < 0 ||
+                options.frames > replay::kMaxFrames) {
+                error =
+                    bad + " (a whole number from 0 to " + std::to_string(replay::kMaxFrames) + ")";
                 return false;
             }
         } else if (name == "--seed") {
@@ -119,7 +121,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (name == "--shot-frames") {
             options.shotFrames.clear();
             if (!ParseShotFrames(value, options.shotFrames)) {
-                error = bad + " (frame numbers from 1, joined by commas)";
+                error = bad + " (frame numbers from 1 to " + std::to_string(replay::kMaxFrames) +
+                        ", joined by commas)";
                 return false;
             }
             haveShotFrames = true;
@@ -166,7 +169,7 @@ struct Outputs {
 bool WriteTrace(std::FILE* file, const std::string& line, const std::string& path,
                 std::string& error) {
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
-        error = path + ": " + std::strerror(errno);
+        error = replay::Quote(path, replay::kQuotedPath) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -191,7 +194,7 @@ int Run(const Options& options, const replay::Script& script) {
     if (!options.trace.empty()) {
         out.trace = std::fopen(options.trace.c_str(), "wb");
         if (out.trace == nullptr) {
-            std::fprintf(stderr, "marumichi-replay: %s: %s\n", options.trace.c_str(),
+            std::fprintf(stderr, "marumichi-replay: %s: %s\n", replay::Quote(options.trace, replay::kQuotedPath).c_str(),
                          std::strerror(errno));
             return kExitFailed;
         }
@@ -200,7 +203,7 @@ int Run(const Options& options, const replay::Script& script) {
         std::error_code ec;
         std::filesystem::create_directories(options.shots, ec);
         if (ec) {
-            std::fprintf(stderr, "marumichi-replay: %s: %s\n", options.shots.c_str(),
+            std::fprintf(stderr, "marumichi-replay: %s: %s\n", replay::Quote(options.shots, replay::kQuotedPath).c_str(),
                          ec.message().c_str());
             return kExitFailed;
         }
@@ -240,8 +243,9 @@ int Run(const Options& options, const replay::Script& script) {
         ok = WriteTrace(out.trace, line, options.trace, error);
     }
     auto nextShot = options.shotFrames.begin();
+    replay::KeyCursor cursor(script);
     for (std::int64_t frame = 1; ok && frame <= frames; ++frame) {
-        const replay::KeyMask keys = script.KeysAt(frame - 1);
+        const replay::KeyMask keys = cursor.Next();
         replay::FillKeyboard(keys, keyboard);
         platform::SetHeldKeys(keyboard);
         calls.Clear();
@@ -272,7 +276,7 @@ int Run(const Options& options, const replay::Script& script) {
         const bool closed = std::fclose(out.trace) == 0;
         out.trace = nullptr;
         if (!closed) {
-            error = options.trace + ": " + std::strerror(errno);
+            error = replay::Quote(options.trace, replay::kQuotedPath) + ": " + std::strerror(errno);
             ok = false;
         }
     }
@@ -293,7 +297,7 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "marumichi-replay: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "marumichi-replay: %s (--help shows how to use it)\n", error.c_str());
         return kExitUsage;
     }
     replay::Script script;

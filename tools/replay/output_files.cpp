@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "tools/replay/replay_script.h"
+
 namespace replay {
 
 bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, int height,
@@ -23,7 +25,7 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
     if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
-        error = path + ": " + image.message;
+        error = Quote(path, replay::kQuotedPath) + ": " + image.message;
         png_image_free(&image);
         return false;
     }
@@ -43,7 +45,7 @@ bool WavWriter::Open(const std::string& path, std::string& error) {
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
-        error = path + ": " + sf_strerror(nullptr);
+        error = Quote(path, replay::kQuotedPath) + ": " + sf_strerror(nullptr);
         return false;
     }
     file_ = file;

@@ -2,11 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <limits>
-#include <sstream>
 
 namespace replay {
 
@@ -26,9 +24,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Frames are capped so that any sum of steps stays far from overflow.
-constexpr std::int64_t kMaxStepFrames = std::int64_t{1} << 40;
-
 bool ParseKeys(std::string_view text, KeyMask& mask, std::string& reason) {
     mask = 0;
     if (text == "-") {
@@ -44,8 +39,8 @@ bool ParseKeys(std::string_view text, KeyMask& mask, std::string& reason) {
             }
         }
         if (found < 0) {
-            reason = name.empty() ? "empty key name in '" + std::string(text) + "'"
-                                  : "unknown key '" + std::string(name) +
+            reason = name.empty() ? "empty key name in '" + Quote(text) + "'"
+                                  : "unknown key '" + Quote(name) +
                                         "' (keys: space left right up down return z, or -)";
             return false;
         }
@@ -72,8 +67,9 @@ bool ParseLine(std::string_view line, Step& step, std::string& reason) {
     std::int64_t frames = 0;
     const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), frames);
     if (ec != std::errc() || end != count.data() + count.size() || frames < 1 ||
-        frames > kMaxStepFrames) {
-        reason = "bad frame count '" + std::string(count) + "' (a whole number from 1)";
+        frames > kMaxFrames) {
+        reason = "bad frame count '" + Quote(count) + "' (a whole number from 1 to " +
+                 std::to_string(kMaxFrames) + ")";
         return false;
     }
     step.frames = frames;
@@ -90,25 +86,35 @@ std::int64_t Script::TotalFrames() const {
     return total;
 }
 
-KeyMask Script::KeysAt(std::int64_t index) const {
-    for (const Step& step : steps) {
-        if (index < step.frames) {
-            return step.keys;
-        }
-        index -= step.frames;
+KeyMask KeyCursor::Next() {
+    while (step_ < script_.steps.size() && usedOfStep_ >= script_.steps[step_].frames) {
+        ++step_;
+        usedOfStep_ = 0;
     }
-    return 0;
+    if (step_ == script_.steps.size()) {
+        return 0;
+    }
+    ++usedOfStep_;
+    return script_.steps[step_].keys;
 }
 
 bool ParseScript(std::string_view text, const std::string& name, Script& script,
                  std::string& error) {
     script.steps.clear();
+    std::int64_t total = 0;
     int lineNumber = 0;
+    auto fail = [&](const std::string& reason) {
+        error = Quote(name, kQuotedPath) + ":" + std::to_string(lineNumber) + ": " + reason;
+        return false;
+    };
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (line.size() > kMaxLineBytes) {
+            return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        }
         line = Trim(line.substr(0, line.find('#')));
         if (line.empty()) {
             continue;
@@ -116,10 +122,18 @@ bool ParseScript(std::string_view text, const std::string& name, Script& script,
         Step step{};
         std::string reason;
         if (!ParseLine(line, step, reason)) {
-            error = name + ":" + std::to_string(lineNumber) + ": " + reason;
-            return false;
+            return fail(reason);
+        }
+        total += step.frames;
+        if (total > kMaxFrames) {
+            return fail("the frames add up to more than " + std::to_string(kMaxFrames) +
+                        " (about 414 days of play)");
         }
         script.steps.push_back(step);
+    }
+    if (script.steps.empty()) {
+        error = Quote(name, kQuotedPath) + ": no steps: a script holds lines of 'COUNT KEYS'";
+        return false;
     }
     return true;
 }
@@ -127,17 +141,48 @@ bool ParseScript(std::string_view text, const std::string& name, Script& script,
 bool LoadScript(const std::string& path, Script& script, std::string& error) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
-        error = path + ": cannot read the script: it is a folder";
+        error = Quote(path, kQuotedPath) + ": cannot read the script: it is a folder";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script: " + std::strerror(errno);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = Quote(path, kQuotedPath) + ": cannot read the script: " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), path, script, error);
+    // One byte past the limit tells a script that is too large without reading the rest.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    const std::size_t got = std::fread(text.data(), 1, text.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = Quote(path, kQuotedPath) + ": cannot read the script";
+        return false;
+    }
+    if (got > kMaxScriptBytes) {
+        error = Quote(path, kQuotedPath) + ": larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                " MiB; a script is at most that";
+        return false;
+    }
+    text.resize(got);
+    return ParseScript(text, path, script, error);
+}
+
+std::string Quote(std::string_view text, std::size_t shown) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > shown) {
+        out += "...";
+    }
+    return out;
 }
 
 void FillKeyboard(KeyMask mask, std::uint8_t keys[256]) {

@@ -1,5 +1,9 @@
 // The key script of the replay tool: one line per step, "COUNT KEYS", the keys held during the
 // next COUNT frames. KEYS is "-" for none or names joined by "+"; "#" starts a comment.
+//
+// Limits, so that no script can run or read for ever: a script is at most 4 MiB, a line at most
+// 1024 bytes, and its frames add up to at most 2^31 - 1 (about 414 days of play at 60 frames a
+// second, so every frame number also fits the game's own 32-bit frame counts).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,10 @@ inline constexpr KeyName kKeys[] = {
 inline constexpr int kKeyKinds = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
 using KeyMask = std::uint32_t;
 
+inline constexpr std::int64_t kMaxFrames = 2147483647;
+inline constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxLineBytes = 1024;
+
 struct Step {
     std::int64_t frames;
     KeyMask keys;
@@ -30,16 +38,34 @@ struct Script {
     std::vector<Step> steps;
 
     std::int64_t TotalFrames() const;
-    // The keys held in frame index (0 = the first frame); none after the last step.
-    KeyMask KeysAt(std::int64_t index) const;
 };
 
-// Parses a script's text. On a malformed line: false, and error reads "name:LINE: reason".
+// The keys of one frame after another from the first, in constant time each; none after the
+// last step.
+class KeyCursor {
+public:
+    explicit KeyCursor(const Script& script) : script_(script) {}
+    KeyMask Next();
+
+private:
+    const Script& script_;
+    std::size_t step_ = 0;
+    std::int64_t usedOfStep_ = 0;
+};
+
+// Parses a script's text. On a malformed line: false, and error reads "name:LINE: reason"; a
+// script without a single step is an error too.
 bool ParseScript(std::string_view text, const std::string& name, Script& script,
                  std::string& error);
 
 // Reads and parses a file; a file that cannot be read is an error too.
 bool LoadScript(const std::string& path, Script& script, std::string& error);
+
+// Text from the user as an error message may show it: at most a prefix of shown bytes, with
+// control bytes written as \xNN, so a message stays one line and never drives the terminal.
+inline constexpr std::size_t kQuotedText = 40;
+inline constexpr std::size_t kQuotedPath = 512;
+std::string Quote(std::string_view text, std::size_t shown = kQuotedText);
 
 // Fills keys[256] with 1 at the scan code of each key in mask, 0 elsewhere.
 void FillKeyboard(KeyMask mask, std::uint8_t keys[256]);

@@ -1,0 +1,18 @@
+// The one line a player sees when a picture or sound cannot be used: which file and why. Each
+// path fails once per run, since failures are remembered like successes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform::detail {
+
+inline void ReportLoadFailure(const char* kind, const char* path, const std::string& reason) {
+    std::fprintf(stderr, "Marumichi: cannot load %s %s: %s\n", kind, path, reason.c_str());
+}
+
+// "missing", "a folder, not a file" or "empty" when the path cannot hold a file's bytes at all;
+// "" when it names a non-empty file.
+std::string FileProblem(const char* path);
+
+}  // namespace platform::detail
