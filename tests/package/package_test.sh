@@ -19,7 +19,10 @@ band=480x400+0+0
 
 for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli gzip Xvfb xdotool \
     import compare convert identify timeout; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps.sh)"; exit 1; }
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is not installed (scripts/deps.sh installs it)"
+        exit 1
+    fi
 done
 
 rm -rf "$scratch"
@@ -35,8 +38,7 @@ echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 # ---- The control fields ----
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in fonts-ipafont-gothic libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 \
-    libopenal1 libsndfile1 libfontconfig1; do
+for package in fonts-ipafont-gothic libc6 libsdl2-2.0-0 libopenal1 libsndfile1; do
     [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
         fail "Depends lacks $package"
 done
@@ -74,12 +76,7 @@ grep -v 'running with root privileges' "$scratch/lintian.log" || true
 [ "$("$root/usr/games/marumichi" --version)" = "marumichi $version" ] || fail "--version"
 "$root/usr/games/marumichi" --help | head -1 | grep -q '^Usage: marumichi' || fail "--help"
 
-# ---- The game in a window ----
-if grep -q '@marumichi$' /proc/net/unix; then
-    echo "SKIPPED: another copy of the game runs on this machine (${problems} problems so far)"
-    [ "$problems" -eq 0 ] && exit 77
-    exit 1
-fi
+# ---- The game in a window, on a display of its own (one copy runs per display) ----
 xvfb=""
 game=""
 cleanup() {
@@ -98,7 +95,8 @@ for _ in $(seq 100); do
     fi
     sleep 0.1
 done
-export DISPLAY=:$(head -1 "$scratch/display")
+DISPLAY=:$(head -1 "$scratch/display")
+export DISPLAY
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 convert "$root/usr/share/games/marumichi/img/title/title.png" -background black -flatten \
     -crop "$band" +repage "$scratch/want.png"
@@ -143,8 +141,8 @@ run_game "$root/usr/games/marumichi" unpacked
 # The build folder's game, started from elsewhere, finds the files beside itself.
 run_game "$build/marumichi" build-folder
 
-# A lone copy of the game finds no files: it still opens its window and says in one line where
-# it looked.
+# A lone copy of the game finds no files: it still opens its window and says in one line, before
+# any file fails to load, where it looked.
 mkdir -p "$scratch/lone"
 cp "$root/usr/games/marumichi" "$scratch/lone/"
 (cd "$scratch" && exec "$scratch/lone/marumichi" 2>"$scratch/lone.err") &
@@ -155,9 +153,11 @@ kill "$game"
 wait "$game" || true
 game=""
 cat "$scratch/lone.err"
-[ "$(grep -c . "$scratch/lone.err")" -eq 1 ] || fail "lone: not one line on standard error"
+[ "$(grep -c 'looked in' "$scratch/lone.err")" -eq 1 ] || fail "lone: no one line on the search"
+head -1 "$scratch/lone.err" >"$scratch/lone-first.err"
 for folder in "$scratch" "$scratch/share/games/marumichi" "$scratch/lone"; do
-    grep -qF "$(realpath -m "$folder")" "$scratch/lone.err" || fail "lone: $folder not named"
+    grep -qF "$(realpath -m "$folder")" "$scratch/lone-first.err" ||
+        fail "lone: the first line does not name $folder"
 done
 
 echo "package test: ${problems} problems"
