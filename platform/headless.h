@@ -12,7 +12,8 @@ enum class HeadlessVideo {
 };
 
 // Call before StartPlatform. StartPlatform then opens no window, takes no single-copy lock and
-// PresentBackBuffer does not wait. Keys come only from SetHeldKeys; pads and mouse read nothing.
+// PresentBackBuffer does not wait. Keys come from SetHeldKeys, and from whatever events a test
+// pushes to SDL's queue; pads and the mouse likewise read only what a test provides.
 // With loopbackAudio the mixer renders into memory through RenderAudio, otherwise sound is silent
 // (but still decoded and tracked).
 void UseHeadless(HeadlessVideo video, bool loopbackAudio);

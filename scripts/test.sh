@@ -15,4 +15,4 @@ run() {
 
 run build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMARUMICHI_SANITIZE=ON
+    run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMARUMICHI_SANITIZE=address

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "platform/any_input.h"
 #include "platform/input.h"
 #include "platform/picture.h"
 #include "platform/random.h"
@@ -27,9 +28,12 @@ struct State {
     std::function<int(int)> randomSource;
     std::deque<int> randomQueue;
     std::set<std::string> failing;
-    std::map<std::string, int> handles;
-    std::map<int, std::string> paths;
-    int nextHandle = 1;
+    std::map<std::string, std::pair<int, int>> pictureSizes;
+    std::map<std::string, int> soundLengths;
+    std::map<std::string, int> handles;     // by path, and path#k for the tiles of one load
+    std::vector<std::string> picturePaths;  // by handle
+    std::vector<std::string> soundPaths;    // by handle
+    int picturesDrawn = 0;
     int textSize = 0;
     int blendMode = 0;
     int blendParam = 0;
@@ -52,7 +56,8 @@ bool Recording() {
     return S().recording;
 }
 
-int Load(const std::string& key, const std::string& path) {
+// The handle of key, numbered among paths (pictures or sounds) when it is new.
+int Load(const std::string& key, const std::string& path, std::vector<std::string>& paths) {
     if (S().failing.count(path) != 0) {
         return -1;
     }
@@ -60,11 +65,22 @@ int Load(const std::string& key, const std::string& path) {
     if (found != S().handles.end()) {
         return found->second;
     }
-    const int handle = S().nextHandle++;
+    const int handle = static_cast<int>(paths.size());
+    paths.push_back(path);
     S().handles[key] = handle;
-    S().paths[handle] = path;
     return handle;
 }
+
+bool Known(const std::vector<std::string>& paths, int handle) {
+    return handle >= 0 && handle < static_cast<int>(paths.size());
+}
+
+std::string PathOf(const std::vector<std::string>& paths, int handle) {
+    return Known(paths, handle) ? paths[static_cast<std::size_t>(handle)] : std::string();
+}
+
+// The real backend's largest picture side.
+constexpr int kLargestSide = 8192;
 
 }  // namespace
 
@@ -143,9 +159,22 @@ void FailLoad(const std::string& path) {
     S().failing.insert(path);
 }
 
-std::string PathOfHandle(int handle) {
-    auto found = S().paths.find(handle);
-    return found == S().paths.end() ? std::string() : found->second;
+void SetPictureSize(const std::string& path, int width, int height) {
+    S().pictureSizes[path] = {width, height};
+}
+void SetSoundLength(const std::string& path, int milliseconds) {
+    S().soundLengths[path] = milliseconds;
+}
+
+std::string PathOfPicture(int handle) {
+    return PathOf(S().picturePaths, handle);
+}
+std::string PathOfSound(int handle) {
+    return PathOf(S().soundPaths, handle);
+}
+
+int PicturesDrawn() {
+    return S().picturesDrawn;
 }
 
 int HandleOfPath(const std::string& path) {
@@ -255,7 +284,10 @@ void SetTransparentColor(int r, int g, int b) {
 }
 
 int LoadImageFile(const char* path, int flags) {
-    const int handle = Load(path, path);
+    if (path == nullptr) {
+        return -1;
+    }
+    const int handle = Load(path, path, S().picturePaths);
     if (Recording()) {
         Record("LoadImageFile", {double(flags)}, path);
     }
@@ -264,15 +296,24 @@ int LoadImageFile(const char* path, int flags) {
 
 int LoadImageTiles(const char* path, int tileCount, int across, int down, int tileWidth,
                    int tileHeight, int* handles, int flags) {
+    if (path == nullptr || handles == nullptr) {
+        return -1;
+    }
     if (Recording()) {
         Record("LoadImageTiles",
                {double(tileCount), double(across), double(down), double(tileWidth),
                 double(tileHeight), double(flags)},
                path);
     }
-    const bool fails = S().failing.count(path) != 0;
+    bool fails = S().failing.count(path) != 0 || tileCount <= 0 || across <= 0 || down <= 0 ||
+                 tileWidth <= 0 || tileHeight <= 0 || across > kLargestSide / tileWidth ||
+                 down > kLargestSide / tileHeight || tileCount > across * down;
+    if (auto size = S().pictureSizes.find(path); !fails && size != S().pictureSizes.end()) {
+        fails = size->second.first < across * tileWidth || size->second.second < down * tileHeight;
+    }
     for (int i = 0; i < tileCount; ++i) {
-        handles[i] = fails ? -1 : Load(std::string(path) + "#" + std::to_string(i), path);
+        handles[i] =
+            fails ? -1 : Load(std::string(path) + "#" + std::to_string(i), path, S().picturePaths);
     }
     return fails ? -1 : 0;
 }
@@ -283,14 +324,17 @@ void DrawImageCentered(int x, int y, double scale, double angle, int handle, int
         Record("DrawImageCentered", {double(x), double(y), scale, angle, double(handle),
                                      double(transparent), double(mirrored)});
     }
+    if (Known(S().picturePaths, handle) && scale > 0.0) {
+        ++S().picturesDrawn;
+    }
 }
 
 void SetBlend(int mode, int param) {
     if (Recording()) {
         Record("SetBlend", {double(mode), double(param)});
     }
-    S().blendMode = mode;
-    S().blendParam = param;
+    S().blendMode = mode == 1 ? 1 : 0;
+    S().blendParam = std::clamp(param, 0, 255);
 }
 
 void FillRect(int x1, int y1, int x2, int y2, Colour colour, int filled) {
@@ -304,7 +348,10 @@ void SetTextSize(int size) {
     if (Recording()) {
         Record("SetTextSize", {double(size)});
     }
-    S().textSize = size;
+    // As the real backend: sizes from 1 to 1024 pixels, anything else leaves the size alone.
+    if (size > 0 && size <= 1024) {
+        S().textSize = size;
+    }
 }
 
 void PrepareText(int size, const char* characters) {
@@ -314,6 +361,9 @@ void PrepareText(int size, const char* characters) {
 }
 
 void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
+    if (format == nullptr) {
+        return;
+    }
     char buffer[256];
     va_list args;
     va_start(args, format);
@@ -325,7 +375,10 @@ void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
 }
 
 int LoadSoundFile(const char* path, int voices, int shareWith) {
-    const int handle = Load(path, path);
+    if (path == nullptr) {
+        return -1;
+    }
+    const int handle = Load(path, path, S().soundPaths);
     if (Recording()) {
         Record("LoadSoundFile", {double(voices), double(shareWith)}, path);
     }
@@ -336,22 +389,28 @@ int SetSoundLoopPosition(int milliseconds, int handle) {
     if (Recording()) {
         Record("SetSoundLoopPosition", {double(milliseconds), double(handle)});
     }
-    return handle < 0 ? -1 : 0;
+    if (!Known(S().soundPaths, handle) || milliseconds < 0) {
+        return -1;
+    }
+    constexpr int kTenMinutes = 600'000;
+    auto length = S().soundLengths.find(S().soundPaths[static_cast<std::size_t>(handle)]);
+    return milliseconds < (length != S().soundLengths.end() ? length->second : kTenMinutes) ? 0
+                                                                                            : -1;
 }
 
 int PlaySoundHandle(int handle, int mode, int fromStart) {
     if (Recording()) {
         Record("PlaySoundHandle", {double(handle), double(mode), double(fromStart)},
-               fake::PathOfHandle(handle));
+               fake::PathOfSound(handle));
     }
-    return handle < 0 ? -1 : 0;
+    return Known(S().soundPaths, handle) ? 0 : -1;
 }
 
 int StopSoundHandle(int handle) {
     if (Recording()) {
-        Record("StopSoundHandle", {double(handle)}, fake::PathOfHandle(handle));
+        Record("StopSoundHandle", {double(handle)}, fake::PathOfSound(handle));
     }
-    return handle < 0 ? -1 : 0;
+    return Known(S().soundPaths, handle) ? 0 : -1;
 }
 
 int ReadKeyboard(std::uint8_t keys[256]) {
@@ -366,9 +425,7 @@ int IsKeyHeld(int scanCode) {
 int IsAnyInputHeld(int sources) {
     if ((sources & kInputKeyboard) != 0) {
         for (int code = 0; code < 256; ++code) {
-            const bool ignored =
-                code == key::kCapsLock || code == key::kKana || code == key::kKanji;
-            if (!ignored && S().keys[code] != 0) {
+            if (S().keys[code] != 0 && CountsAsAnyInput(code)) {
                 return 1;
             }
         }

@@ -45,12 +45,25 @@ void SetRandomSource(std::function<int(int n)> source);
 // Queues values returned before the source is asked; each is clamped to 0..n.
 void QueueRandom(std::vector<int> values);
 
+// Pictures and sounds are numbered as the real backend numbers them: each kind from 0, in the
+// order of their first successful load (the tiles of one load take consecutive numbers).
+
 // A load of this path fails with -1.
 void FailLoad(const std::string& path);
-// The path a handle was loaded from, "" when unknown.
-std::string PathOfHandle(int handle);
-// The handle a path was loaded as, -1 when never loaded.
+// The size of the picture at path, for the checks the real backend makes on tiles; a picture
+// without one is taken to be large enough for any tiles.
+void SetPictureSize(const std::string& path, int width, int height);
+// The length of the sound at path, for the loop positions the real backend refuses; a sound
+// without one is ten minutes long.
+void SetSoundLength(const std::string& path, int milliseconds);
+// The path a picture or sound handle was loaded from, "" when unknown.
+std::string PathOfPicture(int handle);
+std::string PathOfSound(int handle);
+// The handle a path was loaded as (its first tile for tiles), -1 when never loaded.
 int HandleOfPath(const std::string& path);
+// How many DrawImageCentered calls so far would have put a picture on the screen: a loaded
+// handle at a scale above 0.
+int PicturesDrawn();
 
 // Current settings, for assertions.
 int TextSize();

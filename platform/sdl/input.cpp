@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/any_input.h"
 #include "platform/headless.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/pads.h"
@@ -28,6 +29,11 @@ struct Pad {
 struct Input {
     std::array<std::uint8_t, 256> heldKeys{};  // headless keyboard
     std::array<Pad, kPadCount> pads;
+    // What went down while this frame's events were pumped: it counts as held for the frame even
+    // when it was let go again before the frame read it, so a quick tap is never lost.
+    std::array<std::uint8_t, 256> tappedKeys{};
+    std::array<int, kPadCount> tappedPads{};
+    bool tappedMouse = false;
 };
 
 Input& GetInput() {
@@ -86,21 +92,21 @@ int StickBits(Sint16 x, Sint16 y) {
 
 namespace detail {
 
-int ControllerState(SDL_GameController* controller) {
-    int bits = StickBits(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX),
-                         SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
-    auto held = [&](SDL_GameControllerButton button) {
-        return SDL_GameControllerGetButton(controller, button) != 0;
-    };
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN))
-        bits |= kPadDown;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT))
-        bits |= kPadLeft;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
-        bits |= kPadRight;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_UP))
-        bits |= kPadUp;
-    // Buttons 1 to 12 in the order an XInput pad reports them to DirectInput.
+// The state bit of a controller button: the d-pad gives directions, buttons 1 to 12 come in the
+// order an XInput pad reports them to DirectInput.
+int ControllerButtonBit(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return kPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return kPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return kPadRight;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return kPadUp;
+        default:
+            break;
+    }
     constexpr SDL_GameControllerButton kButtons[kPadButtons] = {
         SDL_CONTROLLER_BUTTON_A,
         SDL_CONTROLLER_BUTTON_B,
@@ -116,8 +122,34 @@ int ControllerState(SDL_GameController* controller) {
         SDL_CONTROLLER_BUTTON_MISC1,
     };
     for (int k = 0; k < kPadButtons; ++k) {
-        if (held(kButtons[k]))
-            bits |= kPadButton1 << k;
+        if (kButtons[k] == button) {
+            return kPadButton1 << k;
+        }
+    }
+    return 0;
+}
+
+int HatBits(Uint8 hat) {
+    int bits = 0;
+    if (hat & SDL_HAT_DOWN)
+        bits |= kPadDown;
+    if (hat & SDL_HAT_LEFT)
+        bits |= kPadLeft;
+    if (hat & SDL_HAT_RIGHT)
+        bits |= kPadRight;
+    if (hat & SDL_HAT_UP)
+        bits |= kPadUp;
+    return bits;
+}
+
+int ControllerState(SDL_GameController* controller) {
+    int bits = StickBits(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX),
+                         SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const auto button = static_cast<SDL_GameControllerButton>(b);
+        if (SDL_GameControllerGetButton(controller, button) != 0) {
+            bits |= ControllerButtonBit(button);
+        }
     }
     return bits;
 }
@@ -128,15 +160,7 @@ int JoystickState(SDL_Joystick* joystick) {
         bits |= StickBits(SDL_JoystickGetAxis(joystick, 0), SDL_JoystickGetAxis(joystick, 1));
     }
     if (SDL_JoystickNumHats(joystick) >= 1) {
-        Uint8 hat = SDL_JoystickGetHat(joystick, 0);
-        if (hat & SDL_HAT_DOWN)
-            bits |= kPadDown;
-        if (hat & SDL_HAT_LEFT)
-            bits |= kPadLeft;
-        if (hat & SDL_HAT_RIGHT)
-            bits |= kPadRight;
-        if (hat & SDL_HAT_UP)
-            bits |= kPadUp;
+        bits |= HatBits(SDL_JoystickGetHat(joystick, 0));
     }
     int buttons = SDL_JoystickNumButtons(joystick);
     for (int k = 0; k < kPadButtons && k < buttons; ++k) {
@@ -164,6 +188,35 @@ int PadSlotState(int padNumber) {
 
 namespace {
 
+// The pad slot of a device, or null when it has none.
+Pad* PadOf(SDL_JoystickID id) {
+    for (Pad& pad : GetInput().pads) {
+        if (pad.id == id) {
+            return &pad;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t SlotOf(const Pad* pad) {
+    return static_cast<std::size_t>(pad - GetInput().pads.data());
+}
+
+// A click inside the window's client area (headless: inside the 480 x 640 picture).
+bool InClientArea(Uint32 windowId, Sint32 x, Sint32 y) {
+    int width = detail::kVisibleWidth;
+    int height = detail::kVisibleHeight;
+    if (SDL_Window* window = GetBackend().window) {
+        if (windowId != SDL_GetWindowID(window)) {
+            return false;
+        }
+        SDL_GetWindowSize(window, &width, &height);
+    } else if (!GetBackend().headless) {
+        return false;
+    }
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
 bool MouseButtonInClientArea() {
     SDL_Window* window = GetBackend().window;
     if (window == nullptr || SDL_GetMouseFocus() != window ||
@@ -182,6 +235,7 @@ namespace detail {
 
 void StartInput() {
     GetInput().heldKeys.fill(0);
+    BeginInputFrame();
 }
 
 void StopInput() {
@@ -190,15 +244,62 @@ void StopInput() {
     }
 }
 
+void BeginInputFrame() {
+    auto& input = GetInput();
+    input.tappedKeys.fill(0);
+    input.tappedPads.fill(0);
+    input.tappedMouse = false;
+}
+
 void HandleInputEvent(const SDL_Event& event) {
-    if (event.type == SDL_JOYDEVICEADDED) {
-        OpenPad(event.jdevice.which);
-    } else if (event.type == SDL_JOYDEVICEREMOVED) {
-        for (Pad& pad : GetInput().pads) {
-            if (pad.id == event.jdevice.which) {
-                ClosePad(pad);
+    auto& input = GetInput();
+    switch (event.type) {
+        case SDL_JOYDEVICEADDED:
+            OpenPad(event.jdevice.which);
+            break;
+        case SDL_JOYDEVICEREMOVED:
+            if (Pad* pad = PadOf(event.jdevice.which)) {
+                ClosePad(*pad);
             }
-        }
+            break;
+        case SDL_KEYDOWN:
+            // A key held long enough to repeat is held anyway.
+            if (event.key.repeat == 0) {
+                const auto sdl = static_cast<std::size_t>(event.key.keysym.scancode);
+                if (sdl < detail::kDirectInputOfScancode.size()) {
+                    if (const std::uint8_t code = detail::kDirectInputOfScancode[sdl]; code != 0) {
+                        input.tappedKeys[code] = 1;
+                    }
+                }
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (Pad* pad = PadOf(event.cbutton.which); pad != nullptr && pad->controller) {
+                input.tappedPads[SlotOf(pad)] |= ControllerButtonBit(
+                    static_cast<SDL_GameControllerButton>(event.cbutton.button));
+            }
+            break;
+        // A device with a controller mapping reports these too, as raw numbers: its controller
+        // events above count instead.
+        case SDL_JOYBUTTONDOWN:
+            if (Pad* pad = PadOf(event.jbutton.which);
+                pad != nullptr && !pad->controller && event.jbutton.button < kPadButtons) {
+                input.tappedPads[SlotOf(pad)] |= kPadButton1 << event.jbutton.button;
+            }
+            break;
+        case SDL_JOYHATMOTION:
+            if (Pad* pad = PadOf(event.jhat.which);
+                pad != nullptr && !pad->controller && event.jhat.hat == 0) {
+                input.tappedPads[SlotOf(pad)] |= HatBits(event.jhat.value);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (InClientArea(event.button.windowID, event.button.x, event.button.y)) {
+                input.tappedMouse = true;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -217,17 +318,21 @@ int ReadKeyboard(std::uint8_t keys[256]) {
     if (!backend.started) {
         return 0;
     }
+    const auto& input = GetInput();
     if (backend.headless) {
-        std::memcpy(keys, GetInput().heldKeys.data(), 256);
-        return 0;
-    }
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (int sdl = 0; sdl < count && sdl < SDL_NUM_SCANCODES; ++sdl) {
-        std::uint8_t code = detail::kDirectInputOfScancode[static_cast<std::size_t>(sdl)];
-        if (state[sdl] != 0 && code != 0) {
-            keys[code] = 1;
+        std::memcpy(keys, input.heldKeys.data(), 256);
+    } else {
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        for (int sdl = 0; sdl < count && sdl < SDL_NUM_SCANCODES; ++sdl) {
+            std::uint8_t code = detail::kDirectInputOfScancode[static_cast<std::size_t>(sdl)];
+            if (state[sdl] != 0 && code != 0) {
+                keys[code] = 1;
+            }
         }
+    }
+    for (std::size_t code = 0; code < 256; ++code) {
+        keys[code] |= input.tappedKeys[code];
     }
     return 0;
 }
@@ -248,12 +353,8 @@ int IsAnyInputHeld(int sources) {
     if ((sources & kInputKeyboard) != 0) {
         std::uint8_t keys[256];
         ReadKeyboard(keys);
-        // Lock and input-method keys stay down as modes rather than presses.
-        keys[key::kCapsLock] = 0;
-        keys[key::kKana] = 0;
-        keys[key::kKanji] = 0;
-        for (std::uint8_t held : keys) {
-            if (held != 0) {
+        for (int code = 0; code < 256; ++code) {
+            if (keys[code] != 0 && CountsAsAnyInput(code)) {
                 return 1;
             }
         }
@@ -265,17 +366,18 @@ int IsAnyInputHeld(int sources) {
             }
         }
     }
-    if ((sources & kInputMouse) != 0 && MouseButtonInClientArea()) {
+    if ((sources & kInputMouse) != 0 && (GetInput().tappedMouse || MouseButtonInClientArea())) {
         return 1;
     }
     return 0;
 }
 
 int ReadPad(int padNumber) {
-    if (padNumber < 1 || padNumber > kPadCount || !GetBackend().started || GetBackend().headless) {
+    if (padNumber < 1 || padNumber > kPadCount || !GetBackend().started) {
         return 0;
     }
-    return detail::PadSlotState(padNumber);
+    return detail::PadSlotState(padNumber) |
+           GetInput().tappedPads[static_cast<std::size_t>(padNumber - 1)];
 }
 
 }  // namespace platform

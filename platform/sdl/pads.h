@@ -14,8 +14,11 @@ int JoystickState(SDL_Joystick* joystick);
 // whatever the platform's mode.
 int PadSlotState(int padNumber);
 
-// Pads come and go through SDL_JOYDEVICEADDED / SDL_JOYDEVICEREMOVED.
+// Pads come and go through SDL_JOYDEVICEADDED / SDL_JOYDEVICEREMOVED; presses are noted so
+// that one let go before the frame reads it still counts for that frame.
 void HandleInputEvent(const SDL_Event& event);
+// Forgets the presses noted for the last frame: call before pumping a frame's events.
+void BeginInputFrame();
 void StopInput();
 
 }  // namespace platform::detail

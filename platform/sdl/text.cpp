@@ -185,6 +185,10 @@ bool PrepareNextGlyph() {
     return true;
 }
 
+int CurrentTextSize() {
+    return GetText().size;
+}
+
 void ForgetTextFace() {
     auto& text = GetText();
     text.faceLookedUp = false;

@@ -299,10 +299,15 @@ int PumpEvents() {
     if (!backend.started) {
         return -1;
     }
+    detail::BeginInputFrame();
+    SDL_Event event;
     if (backend.headless) {
+        // Only what a test pushes: the replay tool's keys come from SetHeldKeys.
+        while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_PollEvent(&event) != 0) {
+            detail::HandleInputEvent(event);
+        }
         return 0;
     }
-    SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
     }

@@ -46,7 +46,7 @@ TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
                            "PumpEvents", "ClearBackBuffer", "PresentBackBuffer", "StopPlatform"});
     EXPECT_EQ(calls, (Strings{"StartPlatform()", "SelectBackBuffer()", "SetClearColor(0,0,55)",
                               "SetTransparentColor(128,128,128)",
-                              "PlaySoundHandle(\"./snd/KWZc2.ogg\",2,3,1)",
+                              "PlaySoundHandle(\"./snd/KWZc2.ogg\",1,3,1)",
                               "SleepMilliseconds(1000)", "PumpEvents()", "ClearBackBuffer()",
                               "PresentBackBuffer()", "PumpEvents()", "ClearBackBuffer()",
                               "PresentBackBuffer()", "PumpEvents()", "StopPlatform()"}));

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -161,14 +162,22 @@ double BandDifference(const Picture& a, const Picture& b, int y0, int y1) {
     return sum / (3.0 * 480 * (y1 - y0));
 }
 
-// Polls the window until its top band matches want, or the time is up.
+// The rows where the moments below differ: the road at the top (title or countdown), and the
+// difficulty buttons (empty, or the cursor frame under easy or hard).
+struct Band {
+    int y0, y1;
+};
+constexpr Band kTop{0, 150};
+constexpr Band kButtons{495, 550};
+
+// Polls the window until the band matches want, or the time is up.
 bool WaitForBand(const std::string& display, const std::string& window, const Picture& want,
-                 std::chrono::seconds timeout, double& last) {
+                 Band band, std::chrono::seconds timeout, double& last) {
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end) {
         const Picture now = Screenshot(display, window);
         if (now.width == 480 && now.height == 640) {
-            last = BandDifference(now, want, 0, 150);
+            last = BandDifference(now, want, band.y0, band.y1);
             if (last < 6.0) {
                 return true;
             }
@@ -178,25 +187,32 @@ bool WaitForBand(const std::string& display, const std::string& window, const Pi
     return false;
 }
 
-TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
+TEST(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     for (const char* program : {"Xvfb", "xdotool", "import", "timeout"}) {
         if (!HaveProgram(program)) {
             GTEST_SKIP() << program << " is not installed";
         }
     }
-    // The same moments from the replay tool: the title, and the countdown's darkened road.
+    // The same moments from the replay tool: the title, the difficulty choice with the cursor
+    // on easy and then on hard, and the countdown's darkened road.
     const std::string folder = replay_test::OutputFolder("GameWindow");
+    const std::string script = folder + "/taps.txt";
+    std::ofstream(script) << "5 z\n5 -\n5 right\n5 -\n1 space\n40 -\n";
     std::string errors;
-    ASSERT_EQ(replay_test::RunReplay({"--script", replay_test::ScriptPath("press_release.txt"),
-                                      "--frames", "40", "--shots", folder, "--shot-frames", "3,40"},
-                                     &errors),
+    ASSERT_EQ(replay_test::RunReplay(
+                  {"--script", script, "--shots", folder, "--shot-frames", "3,8,18,60"}, &errors),
               0)
         << errors;
     const Picture title = replay_test::ReadPng(folder + "/frame-00003.png");
-    const Picture countdown = replay_test::ReadPng(folder + "/frame-00040.png");
-    ASSERT_EQ(title.width, 480);
-    ASSERT_EQ(countdown.width, 480);
-    ASSERT_GT(BandDifference(title, countdown, 0, 150), 10.0) << "the two moments look alike";
+    const Picture onEasy = replay_test::ReadPng(folder + "/frame-00008.png");
+    const Picture onHard = replay_test::ReadPng(folder + "/frame-00018.png");
+    const Picture countdown = replay_test::ReadPng(folder + "/frame-00060.png");
+    for (const Picture* p : {&title, &onEasy, &onHard, &countdown}) {
+        ASSERT_EQ(p->width, 480);
+    }
+    ASSERT_GT(BandDifference(title, countdown, kTop.y0, kTop.y1), 10.0) << "the moments look alike";
+    ASSERT_GT(BandDifference(title, onEasy, kButtons.y0, kButtons.y1), 10.0);
+    ASSERT_GT(BandDifference(onEasy, onHard, kButtons.y0, kButtons.y1), 10.0);
 
     // Xvfb picks a free display and writes its number to fd 3.
     int fds[2];
@@ -231,18 +247,27 @@ TEST(GameWindow, KeysLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     Capture(display, "xdotool windowfocus --sync " + window);
 
     double difference = 0;
-    ASSERT_TRUE(WaitForBand(display, window, title, 10s, difference))
+    ASSERT_TRUE(WaitForBand(display, window, title, kTop, 10s, difference))
         << "the window does not show the title; difference " << difference;
 
-    // Press and release any key, then Space: real key events, each held for a few frames.
-    for (const char* key : {"z", "space"}) {
-        Capture(display, std::string("xdotool keydown ") + key);
-        Pause(150ms);
-        Capture(display, std::string("xdotool keyup ") + key);
-        Pause(150ms);
+    // Taps as xdotool makes them by default, a press and its release about 12 ms apart: often
+    // both between two frames.
+    struct Step {
+        const char* key;
+        const Picture& shows;
+        Band band;
+        const char* what;
+    } steps[] = {
+        {"z", onEasy, kButtons, "the difficulty choice"},
+        {"Right", onHard, kButtons, "the cursor on hard"},
+        {"space", countdown, kTop, "the countdown"},
+    };
+    for (const Step& step : steps) {
+        Capture(display, std::string("xdotool key ") + step.key);
+        EXPECT_TRUE(WaitForBand(display, window, step.shows, step.band, 10s, difference))
+            << "after " << step.key << " the window does not show " << step.what << "; difference "
+            << difference;
     }
-    EXPECT_TRUE(WaitForBand(display, window, countdown, 10s, difference))
-        << "the window does not show the countdown; difference " << difference;
     EXPECT_EQ(replay_test::ReadFile(errorFile), "");
 
     // A second copy on the same display ends at once with -1 and says why; the first runs on.

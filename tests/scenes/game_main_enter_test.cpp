@@ -63,15 +63,15 @@ TEST(DrivingEnter, LoadsEveryAssetInTableOrderThenStartsTheMusicWithItsLoop) {
 
     // Each field holds the handle of its own file.
     const GameMainForOneScene& s = run->scene;
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[0][0]), "./img/main/building/apart_l.png");
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[0][1]), "./img/main/building/apart.png");
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[4][0]), "./img/main/building/settle_l.png");
-    EXPECT_EQ(fake::PathOfHandle(s.buildingImages[6][1]), "./img/main/building/tanbo_r.png");
-    EXPECT_EQ(fake::PathOfHandle(s.cutInImages[Grandma][1]), "./img/main/cutin/grandma_out.png");
-    EXPECT_EQ(fake::PathOfHandle(s.truckImages[1]), "./img/main/obstacle/track.png");
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][0]), "./img/main/building/apart_l.png");
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][1]), "./img/main/building/apart.png");
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[4][0]), "./img/main/building/settle_l.png");
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[6][1]), "./img/main/building/tanbo_r.png");
+    EXPECT_EQ(fake::PathOfPicture(s.cutInImages[Grandma][1]), "./img/main/cutin/grandma_out.png");
+    EXPECT_EQ(fake::PathOfPicture(s.truckImages[1]), "./img/main/obstacle/track.png");
     EXPECT_NE(s.truckImages[0], s.truckImages[1]);
-    EXPECT_EQ(fake::PathOfHandle(s.hardBusImage), "./img/main/nishitetsu.png");
-    EXPECT_EQ(fake::PathOfHandle(s.warningImage), "./img/main/warning1.png");
+    EXPECT_EQ(fake::PathOfPicture(s.hardBusImage), "./img/main/nishitetsu.png");
+    EXPECT_EQ(fake::PathOfPicture(s.warningImage), "./img/main/warning1.png");
 }
 
 TEST(DrivingEnter, SetsTheDifficultyParametersAndAnEmptyRoad) {

@@ -57,8 +57,8 @@ TEST_F(Title, EnterLoadsInOrderAndStartsTheMusicWithItsLoopPosition) {
                  "LoadImageFile(\"./img/title/easy.png\",0)",
                  "LoadImageFile(\"./img/title/hard.png\",0)",
                  "LoadImageFile(\"./img/title/PRESS_ANY_KEY.png\",0)",
-                 "LoadImageFile(\"./img/title/sikaku.png\",0)", "SetSoundLoopPosition(2400,2)",
-                 "PlaySoundHandle(\"./snd/KWZc2.ogg\",2,3,1)"}));
+                 "LoadImageFile(\"./img/title/sikaku.png\",0)", "SetSoundLoopPosition(2400,1)",
+                 "PlaySoundHandle(\"./snd/KWZc2.ogg\",1,3,1)"}));
     EXPECT_EQ(title().state, TitleState::PressAnyKey);
     EXPECT_TRUE(title().lastInputTest);
 }
@@ -107,7 +107,7 @@ TEST_F(Title, InputSequences) {
         Play(c.script);
         EXPECT_EQ(title().state, c.state);
         EXPECT_EQ(title().difficultyCursor, c.cursor);
-        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/button.mp3\",1,1,1)"), c.buttonSounds);
+        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/button.mp3\",0,1,1)"), c.buttonSounds);
         EXPECT_EQ(game().entered == 1, c.changed);
         EXPECT_EQ(manager().currentKey, c.changed ? "GameMainForOne" : "Title");
     }
@@ -123,9 +123,11 @@ TEST_F(Title, ConfirmedChoiceWritesDifficultyBeforeTheChangeAndStopsTheMusic) {
         EXPECT_EQ(Difficulty, hard);
         EXPECT_EQ(game().entered, 1);
         // Exit stopped the title music; the title still drew itself alone this frame.
-        EXPECT_EQ(fake::CallStrings({"StopSoundHandle", "DrawImageCentered", "SetBlend"}),
-                  (Strings{"StopSoundHandle(\"./snd/KWZc2.ogg\",2)",
-                           "DrawImageCentered(240,320,1,0,3,1,0)"}));
+        EXPECT_EQ(
+            fake::CallStrings({"StopSoundHandle", "DrawImageCentered", "SetBlend"}),
+            (Strings{"StopSoundHandle(\"./snd/KWZc2.ogg\",1)",
+                     "DrawImageCentered(240,320,1,0," +
+                         std::to_string(fake::HandleOfPath("./img/title/title.png")) + ",1,0)"}));
     }
 }
 
@@ -180,7 +182,7 @@ TEST_F(Title, ReenteringResetsTheChoiceAndRestartsTheMusic) {
     EXPECT_EQ(title().difficultyCursor, 0);
     EXPECT_EQ(title().promptAlpha, 0);
     EXPECT_TRUE(title().promptRising);
-    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/KWZc2.ogg\",2,3,1)"), 1);
+    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/KWZc2.ogg\",1,3,1)"), 1);
 }
 
 }  // namespace
