@@ -10,6 +10,7 @@ packages=(
     libgtest-dev googletest
     xvfb xdotool x11-utils
     nlohmann-json3-dev imagemagick
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

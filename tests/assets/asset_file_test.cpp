@@ -448,12 +448,16 @@ TEST(Generator, TwoRunsWriteTheListedFilesWithIdenticalBytes) {
     }
     const std::vector<fs::path> files = FilesUnder(runs[0]);
     EXPECT_EQ(files, FilesUnder(runs[1]));
+    // Besides the game's files only the desktop icons, which the game does not load.
+    std::vector<fs::path> gameFiles;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(gameFiles),
+                 [](const fs::path& f) { return *f.begin() != "icons"; });
     std::vector<fs::path> listed;
     for (const GameFile& f : game_files::kAll) {
         listed.push_back(fs::path(f.path).lexically_normal());
     }
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(files, listed);
+    EXPECT_EQ(gameFiles, listed);
     for (const fs::path& f : files) {
         EXPECT_TRUE(ReadBytes(runs[0] / f) == ReadBytes(runs[1] / f)) << f << " differs";
     }

@@ -135,6 +135,11 @@ std::string PrepareFile(const std::string& relative) {
 
 void SaveAlpha(Picture& picture, const game_files::GameFile& file) {
     CheckSize(picture, file);
+    SaveOther(picture, file.path);
+    MarkWritten(file, game_files::Kind::kPicture);
+}
+
+void SaveOther(Picture& picture, const std::string& relative) {
     cairo_surface_flush(picture.surface);
     const int w = picture.width;
     const int h = picture.height;
@@ -148,8 +153,7 @@ void SaveAlpha(Picture& picture, const game_files::GameFile& file) {
             Unpremultiply(px, &rgba[(static_cast<size_t>(y) * w + x) * 4]);
         }
     }
-    WritePng(file.path, w, h, true, rgba);
-    MarkWritten(file, game_files::Kind::kPicture);
+    WritePng(relative, w, h, true, rgba);
 }
 
 void SaveKeyed(Picture& picture, const game_files::GameFile& file) {

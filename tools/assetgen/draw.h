@@ -83,6 +83,8 @@ void CheckEveryFileWritten();
 
 // Writes the picture (or tile strip) with its alpha channel (colour type 6).
 void SaveAlpha(Picture& picture, const game_files::GameFile& file);
+// The same for a picture the game does not load (the desktop icons), at relative.
+void SaveOther(Picture& picture, const std::string& relative);
 // Writes the picture as RGB without alpha (colour type 2): pixels less than half opaque become
 // the key colour (128, 128, 128); any opaque pixel that happens to be that colour is nudged.
 void SaveKeyed(Picture& picture, const game_files::GameFile& file);

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     assetgen::DrawCutInPictures();
     assetgen::DrawTitlePictures();
     assetgen::DrawResultPicture();
+    assetgen::DrawAppIcons();
     assetgen::MakeEffects();
     assetgen::MakeMusic();
     assetgen::CheckEveryFileWritten();
