@@ -8,7 +8,7 @@ namespace platform {
 // ready: a load returns what it would have returned anyway, waiting for its own file only if it
 // must. In the window, a sound still being decoded is handed out at once when its file opens as a
 // sound, and what it is asked to do meanwhile (loop position, play, stop) takes effect once it is
-// decoded. Call before StartPlatform; StopPlatform ends the decoding.
+// decoded. Call once the platform has started; StopPlatform ends the decoding.
 void PrepareFiles(const char* const* paths, int count);
 
 }  // namespace platform

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/game_files.h"
+#include "app/game_files.h"
 
 namespace game_files {
 // Test names and failure messages show the file.

@@ -7,7 +7,7 @@
 #include "platform/picture.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "tools/assetgen/game_files.h"
+#include "app/game_files.h"
 
 namespace {
 

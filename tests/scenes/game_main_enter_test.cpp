@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scene_rig.h"
-#include "tools/assetgen/game_files.h"
+#include "app/game_files.h"
 
 namespace {
 

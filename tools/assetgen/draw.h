@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game_files.h"
+#include "app/game_files.h"
 
 namespace assetgen {
 

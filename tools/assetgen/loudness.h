@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game_files.h"
+#include "app/game_files.h"
 #include "synth.h"
 
 namespace assetgen {

@@ -1,7 +1,8 @@
-// Every file the game loads, as plain data: the asset generator writes exactly these, and the
-// tests check the files, and the driving scene's loads, against them. The scenes keep their own
-// load calls. The entries are grouped by the scene that loads them, in the order it loads them;
-// the constants are named after what each file shows or sounds like, whatever its path says.
+// Every file the game loads, as plain data: the asset generator writes exactly these, the game
+// has them decoded in the background from start-up in this order, and the tests check the files,
+// and the driving scene's loads, against them. The scenes keep their own load calls. The entries
+// are grouped by the scene that loads them, in the order it loads them; the constants are named
+// after what each file shows or sounds like, whatever its path says.
 #pragma once
 
 namespace game_files {
