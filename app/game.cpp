@@ -1,6 +1,10 @@
 #include "app/game.h"
 
+#include <vector>
+
+#include "app/game_files.h"
 #include "app/input_counters.h"
+#include "platform/files.h"
 #include "platform/picture.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -15,6 +19,12 @@ bool StartGame(Game& game) {
     if (platform::StartPlatform() == -1) {
         return false;
     }
+    // Every file the scenes will load, decoded from now on while the title shows.
+    std::vector<const char*> files;
+    for (const game_files::GameFile& file : game_files::kAll) {
+        files.push_back(file.path);
+    }
+    platform::PrepareFiles(files.data(), static_cast<int>(files.size()));
     platform::SelectBackBuffer();
     platform::SetClearColor(0, 0, 55);
     platform::SetTransparentColor(128, 128, 128);

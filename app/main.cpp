@@ -1,5 +1,23 @@
-#include "app/game.h"
+#include <cstdio>
+#include <cstring>
 
-int main() {
+#include "app/game.h"
+#include "platform/data_folder.h"
+
+int main(int argc, char** argv) {
+    // Any other command line is ignored, as it always was.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("marumichi %s\n", MARUMICHI_VERSION);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf(
+            "Usage: marumichi [--help | --version]\n"
+            "Drive a bus up a country road against the clock. Left / Right change lane, Space\n"
+            "brakes and confirms; close the window to quit.\n");
+        return 0;
+    }
+    // Without its pictures and sounds the game still starts, as an empty window.
+    platform::EnterDataFolder();
     return RunGame();
 }

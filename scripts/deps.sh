@@ -5,10 +5,12 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
-    libopenal-dev libsndfile1-dev libmpg123-dev libcairo2-dev libpng-dev fonts-dejavu-core
+    libopenal-dev libsndfile1-dev libmpg123-dev libebur128-dev libcairo2-dev libpng-dev
+    fonts-dejavu-core
     libgtest-dev googletest
     xvfb xdotool x11-utils
     nlohmann-json3-dev imagemagick
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

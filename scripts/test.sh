@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test headless, then
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the platform's tests under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -16,3 +17,8 @@ run() {
 run build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMARUMICHI_SANITIZE=address
+# The platform's threads under ThreadSanitizer: its own tests only.
+cmake -S . -B build-thread -DMARUMICHI_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DMARUMICHI_SANITIZE=thread >/dev/null
+cmake --build build-thread -j2 --target platform_tests
+(cd build-thread && ctest --output-on-failure -j2 -L platform)

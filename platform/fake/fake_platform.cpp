@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/any_input.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/picture.h"
 #include "platform/random.h"
@@ -34,6 +35,7 @@ struct State {
     std::vector<std::string> picturePaths;  // by handle
     std::vector<std::string> soundPaths;    // by handle
     int picturesDrawn = 0;
+    std::vector<std::string> preparedFiles;
     int textSize = 0;
     int blendMode = 0;
     int blendParam = 0;
@@ -177,6 +179,10 @@ int PicturesDrawn() {
     return S().picturesDrawn;
 }
 
+const std::vector<std::string>& PreparedFiles() {
+    return S().preparedFiles;
+}
+
 int HandleOfPath(const std::string& path) {
     auto found = S().handles.find(path);
     if (found == S().handles.end()) {
@@ -265,6 +271,13 @@ void SleepMilliseconds(int milliseconds) {
         Record("SleepMilliseconds", {double(milliseconds)});
     }
     S().slept += milliseconds;
+}
+
+void PrepareFiles(const char* const* paths, int count) {
+    if (Recording()) {
+        Record("PrepareFiles", {double(count)});
+    }
+    S().preparedFiles.assign(paths, paths + count);
 }
 
 void SetClearColor(int r, int g, int b) {

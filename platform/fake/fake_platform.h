@@ -65,6 +65,9 @@ int HandleOfPath(const std::string& path);
 // handle at a scale above 0.
 int PicturesDrawn();
 
+// The paths PrepareFiles was last given, in order.
+const std::vector<std::string>& PreparedFiles();
+
 // Current settings, for assertions.
 int TextSize();
 int BlendMode();

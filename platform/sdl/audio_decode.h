@@ -19,4 +19,9 @@ struct DecodedSound {
 // reason, when given, says which.
 bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason = nullptr);
 
+// Opens the file and reads its format without decoding it: false, with the reason, when it is
+// missing, not a sound, or of a format the game cannot play. A sound that passes may still turn
+// out damaged further in.
+bool ProbeSoundFile(const char* path, std::string& reason);
+
 }  // namespace platform::detail

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/headless.h"
+#include "platform/sdl/audio_internal.h"
 
 namespace platform::detail {
 
@@ -19,8 +20,10 @@ struct Backend {
     bool loopbackAudio = false;
 
     SDL_Window* window = nullptr;
-    // Null whenever drawing must do nothing (not started, or headless without video).
+    // Null whenever drawing must do nothing (not started, or headless without video), and in a
+    // window until it is made (rendererPending): reach it through Renderer() to draw.
     SDL_Renderer* renderer = nullptr;
+    bool rendererPending = false;
     SDL_Surface* offscreen = nullptr;  // headless drawing target
 
     int blendMode = 0;
@@ -29,12 +32,25 @@ struct Backend {
 
 Backend& GetBackend();
 
+// The renderer to draw with, made now if the window is still without one; null when drawing must
+// do nothing.
+SDL_Renderer* Renderer();
+
+class DecodeAhead;
+// The files the game said it will load, decoding in the background.
+DecodeAhead& GetDecodeAhead();
+
 // The alpha that drawing under the current blend mode multiplies its own opacity by.
 Uint8 BlendAlpha();
 
 // Called by StartPlatform / StopPlatform of window.cpp.
 void StartPictures();
 void StopPictures();
+// Idle work, one piece per call; each is false when it found nothing to do. Makes the texture of a
+// picture loaded before there was a renderer; makes a picture decoded in the background ready
+// to draw before its load.
+bool MakeNextTexture();
+bool PrepareNextPicture();
 void StartText();
 void StopText();
 // Makes one glyph that PrepareText announced; false when none is waiting.

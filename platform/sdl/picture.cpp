@@ -1,8 +1,6 @@
 // Pictures: loading with a cache, the transparent colour, and drawing on the back buffer.
 #include "platform/picture.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -16,25 +14,31 @@
 #include <vector>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/load_failure.h"
+#include "platform/sdl/picture_decode.h"
 #include "platform/sdl/png_header.h"
 
 namespace platform {
 
 namespace {
 
+using detail::DecodeAhead;
 using detail::GetBackend;
+using detail::GetDecodeAhead;
 
 struct Picture {
     int sheet = -1;  // index into Pictures::sheets
     SDL_Rect source{};
 };
 
-// One decoded file.
+// One decoded file. Its pixels wait here until there is a renderer to make its texture.
 struct Sheet {
-    SDL_Texture* texture = nullptr;  // null: decoded, but nothing to draw on
+    SDL_Texture* texture = nullptr;
+    std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
+    bool ownAlpha = false;
 };
 
 struct Pictures {
@@ -43,7 +47,8 @@ struct Pictures {
     std::unordered_map<std::string, int> fileHandles;
     std::unordered_map<std::string, std::vector<int>> tileHandles;  // empty: the layout failed
     std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
-    std::uint64_t decodedBytes = 0;
+    // Sheets made ahead of their first load from files decoded in the background, by path.
+    std::unordered_map<std::string, int> aheadSheets;
     bool colourKeyed = false;
     Uint8 keyRed = 0, keyGreen = 0, keyBlue = 0;
     SDL_Color clear{0, 0, 0, 255};
@@ -54,138 +59,58 @@ Pictures& GetPictures() {
     return pictures;
 }
 
-static_assert(std::endian::native == std::endian::little, "pixels are read as 0xAARRGGBB words");
-
-// Decoded pictures may hold this much memory in all: far above what the game's own pictures need
-// (about 7 MiB), and enough for any one picture of the largest size we accept.
-constexpr std::uint64_t kPictureBudgetBytes = std::uint64_t{256} * 1024 * 1024;
-
-std::uint64_t DecodedBytes(std::uint32_t width, std::uint32_t height) {
-    return std::uint64_t{width} * height * 4;
+// A picture without alpha takes the transparent colour as alpha 0 and everything else as opaque.
+void ApplyTransparentColour(detail::DecodedPicture& picture) {
+    if (picture.ownAlpha) {
+        return;
+    }
+    const auto& pictures = GetPictures();
+    const std::uint32_t key = (std::uint32_t{pictures.keyRed} << 16) |
+                              (std::uint32_t{pictures.keyGreen} << 8) | pictures.keyBlue;
+    for (std::uint32_t& pixel : picture.pixels) {
+        const std::uint32_t rgb = pixel & 0x00FFFFFFu;
+        pixel = (pictures.colourKeyed && rgb == key) ? rgb : (rgb | 0xFF000000u);
+    }
 }
 
-// The whole file, or nothing with the reason why.
-std::vector<std::uint8_t> ReadWholeFile(const char* path, std::string& reason) {
-    std::vector<std::uint8_t> bytes;
-    reason = detail::FileProblem(path);
-    if (!reason.empty()) {
-        return bytes;
-    }
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-        return bytes;
-    }
-    constexpr long kLargestFile = 256L * 1024 * 1024;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-    }
-    if (size > kLargestFile) {
-        reason = "too large (" + std::to_string(size) + " bytes)";
-    } else if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        reason = "unreadable";
-    } else {
-        bytes.resize(static_cast<std::size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            bytes.clear();
-            reason = "unreadable";
-        }
-    }
-    std::fclose(file);
-    return bytes;
-}
-
-// A PNG cut short lacks the IEND chunk that closes every whole file.
-bool EndsWithIend(const std::vector<std::uint8_t>& bytes) {
-    constexpr std::uint8_t kIend[] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    return bytes.size() >= sizeof kIend &&
-           std::equal(std::begin(kIend), std::end(kIend), bytes.end() - sizeof kIend);
-}
-
-// Decodes a PNG into 32-bit ARGB. Pictures without alpha take the transparent colour as alpha 0
-// and everything else as opaque; pictures with alpha keep it. Null, with the reason, on failure.
-SDL_Surface* DecodePicture(const char* path, std::string& reason) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path, reason);
-    if (bytes.empty()) {
-        return nullptr;
-    }
-    detail::PngSize size;
-    if (!detail::ReadPngSize(bytes.data(), bytes.size(), &size)) {
-        reason = bytes.size() < 33 && detail::HasPngSignature(bytes.data(), bytes.size())
-                     ? "truncated"
-                     : "not a PNG";
-        return nullptr;
-    }
-    if (size.width > detail::kLargestPictureSide || size.height > detail::kLargestPictureSide) {
-        reason = "too large (" + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                 " pixels; at most " + std::to_string(detail::kLargestPictureSide) + " a side)";
-        return nullptr;
-    }
-    auto& pictures = GetPictures();
-    const std::uint64_t need = DecodedBytes(size.width, size.height);
-    if (pictures.decodedBytes + need > kPictureBudgetBytes) {
-        reason = "too large for the memory left to pictures (" +
-                 std::to_string(kPictureBudgetBytes >> 20) + " MiB in all)";
-        return nullptr;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
-        reason = EndsWithIend(bytes) ? std::string("undecodable (") + image.message + ")"
-                                     : std::string("truncated");
-        return nullptr;
-    }
-    const bool ownAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    // In memory B, G, R, A: one 0xAARRGGBB word per pixel on a little-endian machine. The row
-    // stride counts components, which are bytes here.
-    image.format = PNG_FORMAT_BGRA;
-    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
-                                                       static_cast<int>(image.height), 32,
-                                                       SDL_PIXELFORMAT_ARGB8888);
-    if (argb == nullptr) {
-        png_image_free(&image);
-        reason = SDL_GetError();
-        return nullptr;
-    }
-    if (png_image_finish_read(&image, nullptr, argb->pixels, argb->pitch, nullptr) == 0) {
-        SDL_FreeSurface(argb);
-        reason = EndsWithIend(bytes) ? std::string("undecodable (") + image.message + ")"
-                                     : std::string("truncated");
-        return nullptr;
-    }
-    if (!ownAlpha) {
-        std::uint32_t key = (std::uint32_t{pictures.keyRed} << 16) |
-                            (std::uint32_t{pictures.keyGreen} << 8) | pictures.keyBlue;
-        for (int y = 0; y < argb->h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) +
-                                                         y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x) {
-                std::uint32_t rgb = row[x] & 0x00FFFFFFu;
-                row[x] = (pictures.colourKeyed && rgb == key) ? rgb : (rgb | 0xFF000000u);
-            }
-        }
-    }
-    pictures.decodedBytes += need;
-    return argb;
-}
-
-// Registers a decoded picture as a sheet; the surface is released here.
-int AddSheet(SDL_Surface* surface, std::string& reason) {
-    auto& pictures = GetPictures();
-    SDL_Texture* texture = nullptr;
+// Makes the sheet's texture when there is a renderer and it has none yet; false when it cannot.
+bool MakeTexture(Sheet& sheet, std::string* reason = nullptr) {
     SDL_Renderer* renderer = GetBackend().renderer;
-    if (renderer != nullptr) {
-        texture = SDL_CreateTextureFromSurface(renderer, surface);
-        if (texture == nullptr) {
-            reason = std::string("no texture for it (") + SDL_GetError() + ")";
-            SDL_FreeSurface(surface);
-            return -1;
-        }
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    if (sheet.texture != nullptr || renderer == nullptr || sheet.pixels.empty()) {
+        return true;
     }
-    pictures.sheets.push_back(Sheet{texture, surface->w, surface->h});
-    SDL_FreeSurface(surface);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
+    if (texture == nullptr ||
+        SDL_UpdateTexture(texture, nullptr, sheet.pixels.data(), sheet.width * 4) != 0) {
+        if (reason != nullptr) {
+            *reason = std::string("no texture for it (") + SDL_GetError() + ")";
+        }
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    sheet.texture = texture;
+    sheet.pixels = {};
+    return true;
+}
+
+// Registers a decoded picture as a sheet; -1 with the reason when no texture can be made for it.
+int AddSheet(detail::DecodedPicture picture, std::string& reason) {
+    auto& pictures = GetPictures();
+    ApplyTransparentColour(picture);
+    Sheet sheet{nullptr, std::move(picture.pixels), picture.width, picture.height,
+                picture.ownAlpha};
+    if (!MakeTexture(sheet, &reason)) {
+        return -1;
+    }
+    const auto& backend = GetBackend();
+    if (backend.headless && backend.headlessVideo == HeadlessVideo::kNone) {
+        sheet.pixels = {};  // nothing will ever be drawn
+    }
+    pictures.sheets.push_back(std::move(sheet));
     return static_cast<int>(pictures.sheets.size()) - 1;
 }
 
@@ -229,6 +154,40 @@ void StopPictures() {
         }
     }
     pictures = Pictures{};
+    ForgetPictureBytes();
+}
+
+bool MakeNextTexture() {
+    if (GetBackend().renderer == nullptr) {
+        return false;
+    }
+    for (Sheet& sheet : GetPictures().sheets) {
+        if (sheet.texture == nullptr && !sheet.pixels.empty()) {
+            MakeTexture(sheet);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PrepareNextPicture() {
+    auto& pictures = GetPictures();
+    if (GetBackend().renderer == nullptr) {
+        return false;
+    }
+    std::string path;
+    DecodeAhead::Outcome outcome;
+    if (GetDecodeAhead().TakeAnyDone(DecodeAhead::Kind::kPicture, path, outcome) ==
+        DecodeAhead::Found::kNo) {
+        return false;
+    }
+    std::string reason;
+    const int sheet = AddSheet(std::move(outcome.picture), reason);
+    if (sheet >= 0) {
+        pictures.aheadSheets.emplace(std::move(path), sheet);
+    }
+    // A texture that cannot be made now is tried again, and reported, by the load.
+    return true;
 }
 
 }  // namespace detail
@@ -239,7 +198,7 @@ void SetClearColor(int red, int green, int blue) {
 }
 
 void ClearBackBuffer() {
-    SDL_Renderer* renderer = GetBackend().renderer;
+    SDL_Renderer* renderer = detail::Renderer();
     if (renderer == nullptr) {
         return;
     }
@@ -250,6 +209,10 @@ void ClearBackBuffer() {
 
 void SetTransparentColor(int red, int green, int blue) {
     auto& pictures = GetPictures();
+    // Sheets made ahead with another transparent colour are decoded again by their load.
+    std::erase_if(pictures.aheadSheets, [&](const auto& ahead) {
+        return !pictures.sheets[static_cast<std::size_t>(ahead.second)].ownAlpha;
+    });
     pictures.colourKeyed = true;
     pictures.keyRed = static_cast<Uint8>(std::clamp(red, 0, 255));
     pictures.keyGreen = static_cast<Uint8>(std::clamp(green, 0, 255));
@@ -258,18 +221,29 @@ void SetTransparentColor(int red, int green, int blue) {
 
 namespace {
 
-// The decoded picture of path as a new sheet, or -1: a path that failed once fails at once.
+// The decoded picture of path as a sheet, or -1: a path that failed once fails at once. A file
+// decoded in the background is taken from there, already a sheet when idle time made it one.
 int LoadSheet(const char* path) {
     auto& pictures = GetPictures();
     if (pictures.failedPaths.count(path) != 0) {
         return -1;
     }
-    std::string reason;
-    SDL_Surface* surface = DecodePicture(path, reason);
-    int sheet = surface != nullptr ? AddSheet(surface, reason) : -1;
+    if (auto ahead = pictures.aheadSheets.find(path); ahead != pictures.aheadSheets.end()) {
+        const int sheet = ahead->second;
+        pictures.aheadSheets.erase(ahead);
+        return sheet;
+    }
+    DecodeAhead::Outcome outcome;
+    if (GetDecodeAhead().Take(path, outcome) == DecodeAhead::Found::kNo) {
+        outcome.ok = detail::DecodePictureFile(path, outcome.picture, outcome.reason);
+    }
+    int sheet = -1;
+    if (outcome.ok) {
+        sheet = AddSheet(std::move(outcome.picture), outcome.reason);
+    }
     if (sheet < 0) {
         pictures.failedPaths.emplace(path);
-        detail::ReportLoadFailure("picture", path, reason);
+        detail::ReportLoadFailure("picture", path, outcome.reason);
     }
     return sheet;
 }
@@ -345,12 +319,14 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
 }
 
 void DrawImageCentered(int x, int y, double scale, double, int handle, int transparent, int) {
-    SDL_Renderer* renderer = GetBackend().renderer;
+    SDL_Renderer* renderer = detail::Renderer();
     const Picture* picture = FindPicture(handle);
     if (renderer == nullptr || picture == nullptr || !(scale > 0.0)) {
         return;
     }
-    SDL_Texture* texture = GetPictures().sheets[static_cast<std::size_t>(picture->sheet)].texture;
+    Sheet& sheet = GetPictures().sheets[static_cast<std::size_t>(picture->sheet)];
+    MakeTexture(sheet);
+    SDL_Texture* texture = sheet.texture;
     if (texture == nullptr) {
         return;
     }
@@ -391,7 +367,7 @@ void SetBlend(int mode, int param) {
 }
 
 void FillRect(int x1, int y1, int x2, int y2, Colour colour, int filled) {
-    SDL_Renderer* renderer = GetBackend().renderer;
+    SDL_Renderer* renderer = detail::Renderer();
     if (renderer == nullptr || x2 <= x1 || y2 <= y1) {
         return;
     }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/sdl/audio_decode.h"
 #include "platform/sdl/audio_internal.h"
 #include "platform/sdl/audio_quiet.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/load_failure.h"
 
 namespace platform {
@@ -37,6 +40,17 @@ struct Sound {
     int nextVoice = 0;
     bool hasLoop = false;
     int loopStart = 0;
+    // Still being decoded: what the game asked of it meanwhile is done once it is ready.
+    bool pending = false;
+    int pendingLoopMilliseconds = -1;
+    int pendingPlayMode = 0;  // 0: not asked to play
+};
+
+// A buffer made ahead of its load from a file decoded in the background.
+struct ReadyBuffer {
+    ALuint buffer = 0;  // 0 without a device
+    int frames = 0;
+    int sampleRate = 0;
 };
 
 struct Audio {
@@ -46,6 +60,8 @@ struct Audio {
     bool directChannels = false;
     std::vector<Sound> sounds;
     std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
+    std::unordered_map<std::string, ReadyBuffer> ready;  // by path
+    bool loadsMayFinishLater = false;
     SoundObserver observer = nullptr;
     void* observerContext = nullptr;
 };
@@ -86,19 +102,28 @@ void ReleaseVoices(Sound& sound) {
     }
 }
 
-// Hands the decoded samples to the mixer. False (and nothing left behind) when it runs out of
-// buffers or sources.
-bool UploadVoices(Sound& sound, const detail::DecodedSound& decoded) {
+// Hands decoded samples to the mixer: the buffer, or 0 when it has no room for them.
+ALuint MakeBuffer(const detail::DecodedSound& decoded) {
+    ALuint buffer = 0;
     alGetError();
-    alGenBuffers(1, &sound.buffer);
+    alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) {
-        sound.buffer = 0;
-        return false;
+        return 0;
     }
-    alBufferData(sound.buffer, AL_FORMAT_STEREO16, decoded.samples.data(),
+    alBufferData(buffer, AL_FORMAT_STEREO16, decoded.samples.data(),
                  static_cast<ALsizei>(decoded.samples.size() * sizeof(std::int16_t)),
                  decoded.sampleRate);
-    bool ok = alGetError() == AL_NO_ERROR;
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    return buffer;
+}
+
+// The sound's voices on its buffer. False (and nothing left behind, the buffer included) when
+// the mixer runs out of sources.
+bool MakeVoices(Sound& sound) {
+    bool ok = sound.buffer != 0;
     for (int v = 0; ok && v < sound.voices; ++v) {
         ALuint& source = sound.sources[static_cast<std::size_t>(v)];
         alGenSources(1, &source);
@@ -118,6 +143,64 @@ bool UploadVoices(Sound& sound, const detail::DecodedSound& decoded) {
         ReleaseVoices(sound);
     }
     return ok;
+}
+
+// Gives the sound its decoded samples; false when the mixer has no room for them.
+bool TakeSamples(Sound& sound, const detail::DecodedSound& decoded) {
+    sound.frames = decoded.frames;
+    sound.sampleRate = decoded.sampleRate;
+    if (!HasDevice()) {
+        return true;
+    }
+    sound.buffer = MakeBuffer(decoded);
+    return MakeVoices(sound);
+}
+
+int ApplyLoopPosition(Sound& sound, int milliseconds) {
+    const std::int64_t start = std::int64_t{sound.sampleRate} * milliseconds / 1000;
+    if (start >= sound.frames) {
+        return -1;
+    }
+    // Every scene entry sets the same position again, often with the music still attached.
+    if (sound.hasLoop && sound.loopStart == start) {
+        return 0;
+    }
+    if (HasDevice() && sound.buffer != 0) {
+        // The mixer refuses new loop points on a buffer that any source holds.
+        for (int v = 0; v < sound.voices; ++v) {
+            const ALuint source = sound.sources[static_cast<std::size_t>(v)];
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+        }
+        const ALint points[2] = {static_cast<ALint>(start), sound.frames};
+        alGetError();
+        alBufferiv(sound.buffer, AL_LOOP_POINTS_SOFT, points);
+        const bool set = alGetError() == AL_NO_ERROR;
+        for (int v = 0; v < sound.voices; ++v) {
+            alSourcei(sound.sources[static_cast<std::size_t>(v)], AL_BUFFER,
+                      static_cast<ALint>(sound.buffer));
+        }
+        if (!set) {
+            return -1;
+        }
+    }
+    sound.hasLoop = true;
+    sound.loopStart = static_cast<int>(start);
+    sound.playVoices = 1;
+    sound.nextVoice = 0;
+    return 0;
+}
+
+void StartVoice(Sound& sound, int mode) {
+    const int voice = sound.nextVoice;
+    sound.nextVoice = (voice + 1) % sound.playVoices;
+    if (HasDevice() && sound.buffer != 0) {
+        // Rewinding stops the voice wherever it was; every play starts at the first sample.
+        const ALuint source = sound.sources[static_cast<std::size_t>(voice)];
+        alSourceRewind(source);
+        alSourcei(source, AL_LOOPING, mode == kPlayLooped ? AL_TRUE : AL_FALSE);
+        alSourcePlay(source);
+    }
 }
 
 void Notify(bool play, int handle) {
@@ -172,6 +255,8 @@ bool StartAudio(bool loopback) {
         if (device == nullptr) {
             return false;
         }
+        // A last safety net over the mix's own headroom, on float output too.
+        attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     }
     ALCcontext* context =
         alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());
@@ -197,6 +282,12 @@ void StopAudio() {
     audio.sounds.clear();
     audio.sounds.shrink_to_fit();
     audio.failedPaths.clear();
+    for (auto& [path, ready] : audio.ready) {
+        if (ready.buffer != 0) {
+            alDeleteBuffers(1, &ready.buffer);
+        }
+    }
+    audio.ready.clear();
     if (audio.context != nullptr) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(audio.context);
@@ -235,23 +326,46 @@ int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
         detail::ReportLoadFailure("sound", path, reason);
         return -1;
     };
-    detail::DecodedSound decoded;
-    std::string reason;
-    if (!detail::DecodeSoundFile(path, decoded, &reason)) {
-        return fail(reason);
-    }
     Sound sound;
     sound.path = path;
     sound.name = BaseName(path);
-    sound.frames = decoded.frames;
-    sound.sampleRate = decoded.sampleRate;
     sound.voices = voices < 1 ? 1 : (voices > kMaxVoices ? kMaxVoices : voices);
     sound.playVoices = sound.voices;
-    if (HasDevice() && !UploadVoices(sound, decoded)) {
+    auto add = [&] {
+        sounds.push_back(std::move(sound));
+        return static_cast<int>(sounds.size() - 1);
+    };
+    auto& ahead = detail::GetDecodeAhead();
+    if (auto ready = A().ready.find(path); ready != A().ready.end()) {
+        sound.buffer = ready->second.buffer;
+        sound.frames = ready->second.frames;
+        sound.sampleRate = ready->second.sampleRate;
+        A().ready.erase(ready);
+        if (HasDevice() && !MakeVoices(sound)) {
+            return fail("the mixer has no room for it");
+        }
+        return add();
+    }
+    std::string reason;
+    if (A().loadsMayFinishLater && ahead.Pending(path)) {
+        // Sound enough to hand out now: it plays once the background has decoded it.
+        if (!detail::ProbeSoundFile(path, reason)) {
+            return fail(reason);
+        }
+        sound.pending = true;
+        return add();
+    }
+    detail::DecodeAhead::Outcome outcome;
+    if (ahead.Take(path, outcome) == detail::DecodeAhead::Found::kNo) {
+        outcome.ok = detail::DecodeSoundFile(path, outcome.sound, &outcome.reason);
+    }
+    if (!outcome.ok) {
+        return fail(outcome.reason);
+    }
+    if (!TakeSamples(sound, outcome.sound)) {
         return fail("the mixer has no room for it");
     }
-    sounds.push_back(std::move(sound));
-    return static_cast<int>(sounds.size() - 1);
+    return add();
 }
 
 int SetSoundLoopPosition(int milliseconds, int handle) {
@@ -259,38 +373,11 @@ int SetSoundLoopPosition(int milliseconds, int handle) {
     if (sound == nullptr || milliseconds < 0) {
         return -1;
     }
-    const std::int64_t start = std::int64_t{sound->sampleRate} * milliseconds / 1000;
-    if (start >= sound->frames) {
-        return -1;
-    }
-    // Every scene entry sets the same position again, often with the music still attached.
-    if (sound->hasLoop && sound->loopStart == start) {
+    if (sound->pending) {
+        sound->pendingLoopMilliseconds = milliseconds;
         return 0;
     }
-    if (HasDevice()) {
-        // The mixer refuses new loop points on a buffer that any source holds.
-        for (int v = 0; v < sound->voices; ++v) {
-            const ALuint source = sound->sources[static_cast<std::size_t>(v)];
-            alSourceStop(source);
-            alSourcei(source, AL_BUFFER, 0);
-        }
-        const ALint points[2] = {static_cast<ALint>(start), sound->frames};
-        alGetError();
-        alBufferiv(sound->buffer, AL_LOOP_POINTS_SOFT, points);
-        const bool set = alGetError() == AL_NO_ERROR;
-        for (int v = 0; v < sound->voices; ++v) {
-            alSourcei(sound->sources[static_cast<std::size_t>(v)], AL_BUFFER,
-                      static_cast<ALint>(sound->buffer));
-        }
-        if (!set) {
-            return -1;
-        }
-    }
-    sound->hasLoop = true;
-    sound->loopStart = static_cast<int>(start);
-    sound->playVoices = 1;
-    sound->nextVoice = 0;
-    return 0;
+    return ApplyLoopPosition(*sound, milliseconds);
 }
 
 int PlaySoundHandle(int handle, int mode, int /*fromStart*/) {
@@ -299,14 +386,10 @@ int PlaySoundHandle(int handle, int mode, int /*fromStart*/) {
     if (sound == nullptr) {
         return -1;
     }
-    const int voice = sound->nextVoice;
-    sound->nextVoice = (voice + 1) % sound->playVoices;
-    if (HasDevice()) {
-        // Rewinding stops the voice wherever it was; every play starts at the first sample.
-        const ALuint source = sound->sources[static_cast<std::size_t>(voice)];
-        alSourceRewind(source);
-        alSourcei(source, AL_LOOPING, mode == kPlayLooped ? AL_TRUE : AL_FALSE);
-        alSourcePlay(source);
+    if (sound->pending) {
+        sound->pendingPlayMode = mode;
+    } else {
+        StartVoice(*sound, mode);
     }
     return 0;
 }
@@ -317,11 +400,90 @@ int StopSoundHandle(int handle) {
     if (sound == nullptr) {
         return -1;
     }
-    if (HasDevice()) {
+    sound->pendingPlayMode = 0;
+    if (HasDevice() && sound->buffer != 0) {
         alSourceStopv(sound->voices, sound->sources.data());
     }
     return 0;
 }
+
+namespace detail {
+
+void LetSoundLoadsFinishLater(bool allowed) {
+    A().loadsMayFinishLater = allowed;
+}
+
+}  // namespace detail
+
+namespace {
+
+// A sound handed out before it was decoded gets its samples, and what the game asked of it.
+void Finish(Sound& sound, detail::DecodeAhead::Outcome& outcome) {
+    sound.pending = false;
+    if (!outcome.ok || !TakeSamples(sound, outcome.sound)) {
+        // The handle stays, playing nothing, as a failed load's -1 would.
+        sound.frames = 0;
+        detail::ReportLoadFailure("sound", sound.path.c_str(),
+                                  outcome.ok ? "the mixer has no room for it" : outcome.reason);
+        return;
+    }
+    if (sound.pendingLoopMilliseconds >= 0) {
+        ApplyLoopPosition(sound, sound.pendingLoopMilliseconds);
+    }
+    if (sound.pendingPlayMode != 0) {
+        StartVoice(sound, sound.pendingPlayMode);
+    }
+}
+
+Sound* PendingSound(const std::string& path) {
+    for (Sound& sound : A().sounds) {
+        if (sound.pending && sound.path == path) {
+            return &sound;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool FinishPendingSounds() {
+    bool did = false;
+    for (Sound& sound : A().sounds) {
+        DecodeAhead::Outcome outcome;
+        if (sound.pending &&
+            GetDecodeAhead().TakeIfDone(sound.path, outcome) == DecodeAhead::Found::kDecoded) {
+            Finish(sound, outcome);
+            did = true;
+        }
+    }
+    return did;
+}
+
+bool PrepareNextSound() {
+    std::string path;
+    DecodeAhead::Outcome outcome;
+    if (GetDecodeAhead().TakeAnyDone(DecodeAhead::Kind::kSound, path, outcome) ==
+        DecodeAhead::Found::kNo) {
+        return false;
+    }
+    if (Sound* sound = PendingSound(path)) {
+        Finish(*sound, outcome);
+        return true;
+    }
+    ReadyBuffer ready{0, outcome.sound.frames, outcome.sound.sampleRate};
+    if (HasDevice()) {
+        ready.buffer = MakeBuffer(outcome.sound);
+        if (ready.buffer == 0) {
+            return true;  // the load decodes it again and says why it fails
+        }
+    }
+    A().ready.emplace(std::move(path), ready);
+    return true;
+}
+
+}  // namespace detail
 
 bool RenderAudio(std::int16_t* out, int frameCount) {
     Audio& audio = A();

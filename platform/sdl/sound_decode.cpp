@@ -95,14 +95,23 @@ bool Append(const std::int16_t* samples, std::size_t frames, int channels, Decod
     return true;
 }
 
-// MP3 through libmpg123 itself, told to keep quiet: through libsndfile it prints its notes on
-// every damaged frame to standard error.
-bool DecodeMpeg(const char* path, bool exactLength, DecodedSound& out, std::string& why) {
+constexpr const char* kNotASound =
+    "not a sound file that can be decoded (MP3, Ogg Vorbis, FLAC or WAV)";
+
+void Close(mpg123_handle* decoder) {
+    mpg123_close(decoder);
+    mpg123_delete(decoder);
+}
+
+// MP3 goes through libmpg123 itself, told to keep quiet: through libsndfile it prints its notes on
+// every damaged frame to standard error. The decoder on path with its format read, or null with
+// the reason.
+mpg123_handle* OpenMpeg(const char* path, long& rate, int& channels, std::string& why) {
     int error = MPG123_OK;
     mpg123_handle* decoder = mpg123_new(nullptr, &error);
     if (decoder == nullptr) {
         why = mpg123_plain_strerror(error);
-        return false;
+        return nullptr;
     }
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
     mpg123_param(decoder, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
@@ -114,14 +123,43 @@ bool DecodeMpeg(const char* path, bool exactLength, DecodedSound& out, std::stri
     for (std::size_t i = 0; i < rateCount; ++i) {
         mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
-    long rate = 0;
-    int channels = 0;
     int encoding = 0;
-    bool ok = false;
     if (mpg123_open(decoder, path) != MPG123_OK ||
         mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) {
-        why = "not a sound file that can be decoded (MP3, Ogg Vorbis, FLAC or WAV)";
-    } else {
+        why = kNotASound;
+        Close(decoder);
+        return nullptr;
+    }
+    return decoder;
+}
+
+// Anything with a container's mark through libsndfile: the file with its format read, or null
+// with the reason.
+SNDFILE* OpenContainer(const char* path, SF_INFO& info, std::string& why) {
+    info = SF_INFO{};
+    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    if (file == nullptr) {
+        why = sf_error(nullptr) == SF_ERR_MALFORMED_FILE ? "malformed" : kNotASound;
+        return nullptr;
+    }
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+        why = std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
+              " Hz (mono or stereo only)";
+        sf_close(file);
+        return nullptr;
+    }
+    return file;
+}
+
+bool DecodeMpeg(const char* path, bool exactLength, DecodedSound& out, std::string& why) {
+    long rate = 0;
+    int channels = 0;
+    mpg123_handle* decoder = OpenMpeg(path, rate, channels, why);
+    if (decoder == nullptr) {
+        return false;
+    }
+    bool ok = false;
+    {
         const off_t announced = mpg123_length(decoder);
         if (exactLength && announced > 0 && announced <= kReserveFrames) {
             out.samples.reserve(static_cast<std::size_t>(announced) * 2);
@@ -162,8 +200,7 @@ bool DecodeMpeg(const char* path, bool exactLength, DecodedSound& out, std::stri
             out.sampleRate = static_cast<int>(rate);
         }
     }
-    mpg123_close(decoder);
-    mpg123_delete(decoder);
+    Close(decoder);
     return ok;
 }
 
@@ -194,16 +231,9 @@ bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason) {
         return true;
     }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    SNDFILE* file = OpenContainer(path, info, why);
     if (file == nullptr) {
-        return fail(sf_error(nullptr) == SF_ERR_MALFORMED_FILE
-                        ? "malformed"
-                        : "not a sound file that can be decoded (MP3, Ogg Vorbis, FLAC or WAV)");
-    }
-    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-        sf_close(file);
-        return fail(std::to_string(info.channels) + " channels at " +
-                    std::to_string(info.samplerate) + " Hz (mono or stereo only)");
+        return fail(why);
     }
     // A damaged header may announce any length: reserve only what a long song could need.
     if (info.frames > 0 && info.frames <= kReserveFrames) {
@@ -244,6 +274,33 @@ bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason) {
     out.frames = static_cast<int>(total);
     out.sampleRate = info.samplerate;
     return true;
+}
+
+bool ProbeSoundFile(const char* path, std::string& reason) {
+    if (path == nullptr) {
+        reason = "no path";
+        return false;
+    }
+    if (reason = FileProblem(path); !reason.empty()) {
+        return false;
+    }
+    Head head{};
+    const std::size_t headSize = ReadHead(path, head);
+    if (!HasContainerMark(head, headSize)) {
+        long rate = 0;
+        int channels = 0;
+        mpg123_handle* decoder = OpenMpeg(path, rate, channels, reason);
+        if (decoder != nullptr) {
+            Close(decoder);
+        }
+        return decoder != nullptr;
+    }
+    SF_INFO info{};
+    SNDFILE* file = OpenContainer(path, info, reason);
+    if (file != nullptr) {
+        sf_close(file);
+    }
+    return file != nullptr;
 }
 
 }  // namespace platform::detail

@@ -221,7 +221,7 @@ void SetTextSize(int size) {
 
 void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
     auto& text = GetText();
-    SDL_Renderer* renderer = GetBackend().renderer;
+    SDL_Renderer* renderer = detail::Renderer();
     if (renderer == nullptr || !text.ttfStarted || format == nullptr) {
         return;
     }

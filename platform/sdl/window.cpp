@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/sdl/audio_internal.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/precise_sleep.h"
 #include "platform/sdl/single_copy.h"
@@ -17,9 +20,33 @@ namespace platform {
 
 namespace detail {
 
+Backend& GetBackend();
+
+}  // namespace detail
+
+namespace {
+bool quitRequested = false;
+void CreateRenderer();
+}  // namespace
+
+namespace detail {
+
 Backend& GetBackend() {
     static Backend backend;
     return backend;
+}
+
+DecodeAhead& GetDecodeAhead() {
+    static DecodeAhead decodeAhead;
+    return decodeAhead;
+}
+
+SDL_Renderer* Renderer() {
+    auto& backend = GetBackend();
+    if (backend.rendererPending) {
+        CreateRenderer();
+    }
+    return backend.renderer;
 }
 
 }  // namespace detail
@@ -61,8 +88,18 @@ constexpr auto kPausePoll = std::chrono::milliseconds(10);
 // Prepares what later frames will need, a piece at a time, until the time is up or nothing is
 // left. True when something was done.
 bool RunIdleWork(Clock::time_point until) {
+    // First of all something to draw with; then, in order of need, sounds the game already asked
+    // for, pictures loaded before there was a renderer, then pictures, sounds and glyphs of
+    // scenes still to come.
+    detail::Renderer();
     bool did = false;
-    while (Clock::now() < until && detail::PrepareNextGlyph()) {
+    while (Clock::now() < until) {
+        const bool piece = detail::FinishPendingSounds() || detail::MakeNextTexture() ||
+                           detail::PrepareNextPicture() || detail::PrepareNextSound() ||
+                           detail::PrepareNextGlyph();
+        if (!piece) {
+            break;
+        }
         did = true;
     }
     return did;
@@ -81,8 +118,6 @@ detail::FramePacer& GetPacer() {
         });
     return pacer;
 }
-
-bool quitRequested = false;
 
 bool StartHeadless() {
     auto& backend = GetBackend();
@@ -145,6 +180,13 @@ bool StartWindow() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     Uint32 flags = SDL_WINDOW_SHOWN;
+    // The renderer comes later; a window made without what its driver needs would be made anew
+    // then, under another window id.
+    SDL_RendererInfo first{};
+    if (SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
+        SDL_strstr(first.name, "opengl") != nullptr) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
     if (settings.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
@@ -158,6 +200,16 @@ bool StartWindow() {
         std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
         return false;
     }
+    // The renderer comes later, when there is first something to draw, or in the start-up pause:
+    // starting a graphics driver takes a while and nothing is drawn before the pause ends.
+    backend.rendererPending = true;
+    return true;
+}
+
+// The window's renderer, accelerated if the system has one. On failure the game ends.
+void CreateRenderer() {
+    auto& backend = GetBackend();
+    backend.rendererPending = false;
     backend.renderer = SDL_CreateRenderer(backend.window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (backend.renderer == nullptr) {
@@ -165,15 +217,16 @@ bool StartWindow() {
     }
     if (backend.renderer == nullptr) {
         std::fprintf(stderr, "Marumichi: no renderer for the window: %s\n", SDL_GetError());
-        return false;
+        quitRequested = true;
+        return;
     }
     ChoosePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
-    return true;
 }
 
 void ReleaseVideo() {
     auto& backend = GetBackend();
+    backend.rendererPending = false;
     if (backend.renderer != nullptr) {
         SDL_DestroyRenderer(backend.renderer);
         backend.renderer = nullptr;
@@ -281,6 +334,7 @@ int StartPlatform() {
     detail::StartPictures();
     detail::StartText();
     detail::StartInput();
+    detail::LetSoundLoadsFinishLater(!backend.headless);
     if (backend.headless && !backend.loopbackAudio) {
         // A headless run without loopback stays silent: no real output device is opened.
         detail::StopAudio();
@@ -299,6 +353,8 @@ int PumpEvents() {
     if (!backend.started) {
         return -1;
     }
+    // Music handed out before it was decoded starts without waiting for a spare moment.
+    detail::FinishPendingSounds();
     detail::BeginInputFrame();
     SDL_Event event;
     if (backend.headless) {
@@ -321,7 +377,7 @@ int PumpEvents() {
 
 void PresentBackBuffer() {
     auto& backend = GetBackend();
-    if (!backend.started || backend.renderer == nullptr) {
+    if (!backend.started || detail::Renderer() == nullptr) {
         return;
     }
     if (backend.headless) {
@@ -337,6 +393,7 @@ void PresentBackBuffer() {
 
 void StopPlatform() {
     auto& backend = GetBackend();
+    detail::GetDecodeAhead().Stop();
     if (!backend.started) {
         return;
     }
@@ -362,9 +419,20 @@ void SleepMilliseconds(int milliseconds) {
         }
         const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);
         if (!RunIdleWork(step)) {
-            detail::PreciseSleep(step - Clock::now());
+            // Nothing to do until the background decodes another file.
+            detail::GetDecodeAhead().WaitForProgress(step);
         }
     }
+}
+
+void PrepareFiles(const char* const* paths, int count) {
+    std::vector<std::string> list;
+    for (int i = 0; paths != nullptr && i < count; ++i) {
+        if (paths[i] != nullptr) {
+            list.emplace_back(paths[i]);
+        }
+    }
+    detail::GetDecodeAhead().Start(list);
 }
 
 void UseHeadless(HeadlessVideo video, bool loopbackAudio) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/game_files.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/input.h"
 
@@ -52,6 +53,25 @@ TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
                               "PresentBackBuffer()", "PumpEvents()", "StopPlatform()"}));
     // Only the title was entered: its five pictures, no driving-scene loads.
     EXPECT_EQ(fake::CallStrings({"LoadImageFile"}).size(), 5u);
+}
+
+TEST_F(FrameLoop, StartUpHasEveryFileDecodedAheadInTheOrderTheScenesLoadThem) {
+    fake::SetPumpScript([](int) { return -1; });
+    EXPECT_EQ(RunGame(), 0);
+    const Strings calls = fake::CallStrings({"StartPlatform", "PrepareFiles", "LoadSoundFile"});
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "StartPlatform()");
+    EXPECT_EQ(calls[1], "PrepareFiles(" + std::to_string(std::size(game_files::kAll)) + ")");
+    // The title's loads come first on the list, in the order the title makes them.
+    const Strings& files = fake::PreparedFiles();
+    Strings titleLoads;
+    for (const fake::Call& call : fake::Calls()) {
+        if (call.op == "LoadSoundFile" || call.op == "LoadImageFile") {
+            titleLoads.push_back(call.text);
+        }
+    }
+    ASSERT_EQ(titleLoads.size(), 7u);
+    EXPECT_EQ(Strings(files.begin(), files.begin() + 7), titleLoads);
 }
 
 TEST_F(FrameLoop, CloseDuringThePauseDrawsNothing) {

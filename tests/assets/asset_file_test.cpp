@@ -1,5 +1,6 @@
 // The generated files as files: PNG headers, keyed and tiled pictures, sound format, length,
-// level and loop seams, and byte-identical output from two runs of the generator.
+// loudness and loop seams, and byte-identical output from two runs of the generator.
+#include <ebur128.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sndfile.h>
@@ -11,11 +12,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "asset_list.h"
+#include "app/game_files.h"
+
+namespace game_files {
+// Test names and failure messages show the file.
+void PrintTo(const GameFile& f, std::ostream* os) {
+    *os << f.path;
+}
+}  // namespace game_files
 
 namespace {
 
@@ -59,20 +69,31 @@ Pixels Decode(const char* path, bool alpha) {
     return p;
 }
 
-std::string TestName(const char* path) {
-    std::string name;
-    for (const char* c = path + 2; *c; ++c) {
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+using game_files::GameFile;
+using game_files::Kind;
+
+// The entries of the list of the given kinds.
+std::vector<GameFile> FilesOf(std::initializer_list<Kind> kinds) {
+    std::vector<GameFile> files;
+    for (const GameFile& f : game_files::kAll) {
+        if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end()) {
+            files.push_back(f);
+        }
     }
-    return name;
+    return files;
+}
+
+// Tests are named after what the file shows or sounds like.
+std::string FileName(const testing::TestParamInfo<GameFile>& param) {
+    return param.param.what;
 }
 
 // ---- Pictures ----
 
-class PictureFileTest : public testing::TestWithParam<assets::PictureFile> {};
+class PictureFileTest : public testing::TestWithParam<GameFile> {};
 
 TEST_P(PictureFileTest, HeaderHasTheSizeAndColourTypeTheGameExpects) {
-    const assets::PictureFile& f = GetParam();
+    const GameFile& f = GetParam();
     const std::vector<unsigned char> bytes = ReadBytes(f.path);
     ASSERT_GE(bytes.size(), 33u) << f.path << " is missing or truncated";
     const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -81,7 +102,7 @@ TEST_P(PictureFileTest, HeaderHasTheSizeAndColourTypeTheGameExpects) {
     const std::uint32_t width = BigEndian(&bytes[16]);
     const std::uint32_t height = BigEndian(&bytes[20]);
     EXPECT_EQ(bytes[24], 8) << "bit depth of " << f.path;
-    EXPECT_EQ(bytes[25], f.kind == assets::Png::kKeyed ? 2 : 6) << "colour type of " << f.path;
+    EXPECT_EQ(bytes[25], f.kind == Kind::kKeyedPicture ? 2 : 6) << "colour type of " << f.path;
     if (f.width > 0) {
         EXPECT_EQ(width, static_cast<std::uint32_t>(f.width)) << f.path;
         EXPECT_EQ(height, static_cast<std::uint32_t>(f.height)) << f.path;
@@ -95,20 +116,16 @@ TEST_P(PictureFileTest, HeaderHasTheSizeAndColourTypeTheGameExpects) {
     EXPECT_FALSE(Decode(f.path, true).data.empty()) << f.path;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPictures, PictureFileTest, testing::ValuesIn(assets::kPictures),
-                         [](const testing::TestParamInfo<assets::PictureFile>& param) {
-                             return TestName(param.param.path);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllPictures, PictureFileTest,
+    testing::ValuesIn(FilesOf({Kind::kPicture, Kind::kKeyedPicture, Kind::kTileStrip})), FileName);
 
 bool IsKey(const unsigned char* px) {
     return px[0] == 128 && px[1] == 128 && px[2] == 128;
 }
 
 TEST(KeyedPictures, HaveTransparentSurroundsAndASolidShape) {
-    for (const assets::PictureFile& f : assets::kPictures) {
-        if (f.kind != assets::Png::kKeyed) {
-            continue;
-        }
+    for (const GameFile& f : FilesOf({Kind::kKeyedPicture})) {
         const Pixels p = Decode(f.path, false);
         ASSERT_FALSE(p.data.empty()) << f.path;
         int keyed = 0;
@@ -126,29 +143,31 @@ TEST(KeyedPictures, HaveTransparentSurroundsAndASolidShape) {
 }
 
 TEST(StripPictures, BothAnimationTilesAreDrawnAndDiffer) {
-    for (const assets::PictureFile& f : assets::kPictures) {
-        if (!f.strip) {
-            continue;
-        }
+    for (const GameFile& f : FilesOf({Kind::kTileStrip})) {
+        // Two frames side by side, as the obstacles are cut.
+        ASSERT_EQ(f.tiles, 2) << f.path;
+        ASSERT_EQ(f.tilesAcross, 2) << f.path;
+        const int w = f.tileWidth;
+        const int h = f.tileHeight;
         const Pixels p = Decode(f.path, true);
-        ASSERT_EQ(p.width, 150) << f.path;
-        ASSERT_EQ(p.height, 75) << f.path;
+        ASSERT_EQ(p.width, 2 * w) << f.path;
+        ASSERT_EQ(p.height, h) << f.path;
         int opaque[2] = {0, 0};
         int differing = 0;
-        for (int y = 0; y < 75; ++y) {
-            for (int x = 0; x < 75; ++x) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
                 opaque[0] += p.At(x, y)[3] > 128;
-                opaque[1] += p.At(x + 75, y)[3] > 128;
-                differing += !std::equal(p.At(x, y), p.At(x, y) + 4, p.At(x + 75, y));
+                opaque[1] += p.At(x + w, y)[3] > 128;
+                differing += !std::equal(p.At(x, y), p.At(x, y) + 4, p.At(x + w, y));
             }
         }
-        EXPECT_GT(opaque[0], 75 * 75 / 4) << f.path << ": left tile nearly empty";
-        EXPECT_GT(opaque[1], 75 * 75 / 4) << f.path << ": right tile nearly empty";
+        EXPECT_GT(opaque[0], w * h / 4) << f.path << ": left tile nearly empty";
+        EXPECT_GT(opaque[1], w * h / 4) << f.path << ": right tile nearly empty";
         EXPECT_GT(differing, 50) << f.path << ": the two frames look the same";
         // Nothing of a frame may be cut off by the tile edge: the outer columns stay clear.
-        for (int y = 0; y < 75; ++y) {
+        for (int y = 0; y < h; ++y) {
             EXPECT_LT(p.At(0, y)[3], 255) << f.path << " row " << y;
-            EXPECT_LT(p.At(149, y)[3], 255) << f.path << " row " << y;
+            EXPECT_LT(p.At(2 * w - 1, y)[3], 255) << f.path << " row " << y;
         }
     }
 }
@@ -188,10 +207,32 @@ float Peak(const Decoded& d, std::int64_t from, std::int64_t to) {
     return peak;
 }
 
-class SoundFileTest : public testing::TestWithParam<assets::SoundFile> {};
+// In play the engine is restarted every frame (735 samples at 60 frames per second) on three
+// voices in turn, each cut after three frames. Channel c of that mix, from frame `from` (at
+// least 3, when all three voices run) to frame `to`.
+constexpr std::int64_t kFrame = 735;
 
-TEST_P(SoundFileTest, IsStereo44100WithTheRightLengthAndLevel) {
-    const assets::SoundFile& s = GetParam();
+std::vector<float> RestartedEveryFrame(const Decoded& d, int c, std::int64_t from,
+                                       std::int64_t to) {
+    std::vector<float> mix;
+    for (std::int64_t t = from * kFrame; t < to * kFrame; ++t) {
+        float sum = 0.0f;
+        for (std::int64_t voice = 0; voice < 3; ++voice) {
+            std::int64_t restart = t / kFrame;
+            while (restart % 3 != voice) {
+                --restart;
+            }
+            sum += d.samples[static_cast<size_t>((t - restart * kFrame) * d.channels + c)];
+        }
+        mix.push_back(sum);
+    }
+    return mix;
+}
+
+class SoundFileTest : public testing::TestWithParam<GameFile> {};
+
+TEST_P(SoundFileTest, IsStereo44100WithTheRightLength) {
+    const GameFile& s = GetParam();
     const Decoded d = DecodeSound(s.path);
     ASSERT_GT(d.Frames(), 0) << s.path << " does not decode";
     EXPECT_EQ(d.rate, 44100);
@@ -199,18 +240,122 @@ TEST_P(SoundFileTest, IsStereo44100WithTheRightLengthAndLevel) {
     const double seconds = static_cast<double>(d.Frames()) / d.rate;
     EXPECT_GE(seconds, s.minSeconds) << s.path;
     EXPECT_LE(seconds, s.maxSeconds) << s.path;
-    const double peakDb = 20.0 * std::log10(Peak(d, 0, d.Frames()));
-    EXPECT_LT(peakDb, -0.1) << s.path << " clips";
-    EXPECT_GT(peakDb, -2.5) << s.path << " is not normalised";
+}
+
+// ---- Sound levels, by EBU R 128 through libebur128 ----
+
+class Meter {
+public:
+    // Short-term mode keeps the last 3 s for Window().
+    explicit Meter(int mode) : state_(ebur128_init(2, 44100, mode)) {}
+    ~Meter() { ebur128_destroy(&state_); }
+    Meter(const Meter&) = delete;
+    Meter& operator=(const Meter&) = delete;
+
+    void Add(const float* interleaved, std::int64_t frames) {
+        ebur128_add_frames_float(state_, interleaved, static_cast<size_t>(frames));
+    }
+    double Integrated() {
+        double lufs = -HUGE_VAL;
+        ebur128_loudness_global(state_, &lufs);
+        return lufs;
+    }
+    double Window(unsigned long ms) {
+        double lufs = -HUGE_VAL;
+        ebur128_loudness_window(state_, ms, &lufs);
+        return lufs;
+    }
+    double TruePeakDb() {
+        double peak = 0.0;
+        for (unsigned int c = 0; c < 2; ++c) {
+            double p = 0.0;
+            ebur128_true_peak(state_, c, &p);
+            peak = std::max(peak, p);
+        }
+        return 20.0 * std::log10(peak);
+    }
+
+private:
+    ebur128_state* state_;
+};
+
+// The loudest stretch as long as the audible part (up to the last sample within 40 dB of the
+// peak), at most 3 s: the short-term loudness of a sound, without the silence after a short one.
+double AudibleLoudness(const Decoded& d) {
+    const float peak = Peak(d, 0, d.Frames());
+    std::int64_t end = 0;
+    for (std::int64_t i = 0; i < d.Frames() * d.channels; ++i) {
+        if (std::fabs(d.samples[static_cast<size_t>(i)]) > 0.01f * peak) {
+            end = i / d.channels + 1;
+        }
+    }
+    const unsigned long ms =
+        static_cast<unsigned long>(std::clamp<std::int64_t>(end * 1000 / d.rate, 1, 3000));
+    const std::int64_t window = static_cast<std::int64_t>(ms) * d.rate / 1000;
+    Meter meter(EBUR128_MODE_S);
+    double loudest = -HUGE_VAL;
+    for (std::int64_t at = 0; at < d.Frames(); at += d.rate / 100) {
+        const std::int64_t n = std::min<std::int64_t>(d.rate / 100, d.Frames() - at);
+        meter.Add(&d.samples[static_cast<size_t>(at * d.channels)], n);
+        if (at + n >= window) {
+            loudest = std::max(loudest, meter.Window(ms));
+        }
+    }
+    return loudest;
+}
+
+double IntegratedLoudness(const std::vector<float>& interleaved) {
+    Meter meter(EBUR128_MODE_I);
+    meter.Add(interleaved.data(), static_cast<std::int64_t>(interleaved.size() / 2));
+    return meter.Integrated();
+}
+
+// Music sits at -20 LUFS, effects about 4 LU over it; the engine drone goes on under the whole
+// drive, so it sits under the music. No file's true peak passes -3 dBTP, so that sounds heard
+// together have room. The figures are the list's.
+TEST_P(SoundFileTest, IsLevelledByLoudnessWithHeadroom) {
+    const GameFile& s = GetParam();
+    const Decoded d = DecodeSound(s.path);
+    ASSERT_GT(d.Frames(), 4 * kFrame) << s.path << " does not decode";
+    double lufs = 0.0;
+    double target = 0.0;
+    switch (s.loudness) {
+        case game_files::Loudness::kNone:
+            FAIL() << s.path << " has no loudness to be levelled by";
+        case game_files::Loudness::kMusic:
+            lufs = IntegratedLoudness(d.samples);
+            target = game_files::kMusicLufs;
+            break;
+        case game_files::Loudness::kEffect:
+            lufs = AudibleLoudness(d);
+            target = game_files::kEffectLufs;
+            break;
+        case game_files::Loudness::kDrone: {
+            const std::vector<float> left = RestartedEveryFrame(d, 0, 3, 123);
+            const std::vector<float> right = RestartedEveryFrame(d, 1, 3, 123);
+            std::vector<float> mix;
+            for (size_t i = 0; i < left.size(); ++i) {
+                mix.push_back(left[i]);
+                mix.push_back(right[i]);
+            }
+            lufs = IntegratedLoudness(mix);
+            target = game_files::kDroneLufs;
+            break;
+        }
+    }
+    EXPECT_NEAR(lufs, target, 1.0) << s.path << " loudness in LUFS";
+    Meter meter(EBUR128_MODE_TRUE_PEAK);
+    meter.Add(d.samples.data(), d.Frames());
+    EXPECT_LE(meter.TruePeakDb(), game_files::kFileTruePeakDb) << s.path << " true peak in dBTP";
 }
 
 // Where a looped play jumps from the last sample back to the loop point, the step must look
 // like the steps the music makes on either side of the seam; a note cut off at the end, or
 // tails missing at the loop point, stand out from them.
-class MusicFileTest : public testing::TestWithParam<assets::SoundFile> {};
+class MusicFileTest : public testing::TestWithParam<GameFile> {};
 
 TEST_P(MusicFileTest, LoopSeamStepIsLikeItsNeighbours) {
-    const assets::SoundFile& s = GetParam();
+    const GameFile& s = GetParam();
     const Decoded d = DecodeSound(s.path);
     const std::int64_t loop = std::int64_t{d.rate} * s.loopMilliseconds / 1000;
     const std::int64_t end = d.Frames();
@@ -231,13 +376,9 @@ TEST_P(MusicFileTest, LoopSeamStepIsLikeItsNeighbours) {
     }
 }
 
-std::string SoundName(const testing::TestParamInfo<assets::SoundFile>& param) {
-    return TestName(param.param.path);
-}
-
-std::vector<assets::SoundFile> LoopedSounds() {
-    std::vector<assets::SoundFile> looped;
-    for (const assets::SoundFile& s : assets::kSounds) {
+std::vector<GameFile> LoopedSounds() {
+    std::vector<GameFile> looped;
+    for (const GameFile& s : FilesOf({Kind::kSound})) {
         if (s.loopMilliseconds >= 0) {
             looped.push_back(s);
         }
@@ -245,24 +386,23 @@ std::vector<assets::SoundFile> LoopedSounds() {
     return looped;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSounds, SoundFileTest, testing::ValuesIn(assets::kSounds), SoundName);
-INSTANTIATE_TEST_SUITE_P(Music, MusicFileTest, testing::ValuesIn(LoopedSounds()), SoundName);
+INSTANTIATE_TEST_SUITE_P(AllSounds, SoundFileTest, testing::ValuesIn(FilesOf({Kind::kSound})),
+                         FileName);
+INSTANTIATE_TEST_SUITE_P(Music, MusicFileTest, testing::ValuesIn(LoopedSounds()), FileName);
 
 // While the bus is fast only the first 50 ms of the engine are heard, over and over.
 TEST(EngineSound, IsAtFullLevelFromTheStart) {
-    const Decoded d = DecodeSound("./snd/running_car.mp3");
+    const Decoded d = DecodeSound(game_files::kEngineDrone.path);
     ASSERT_GE(d.Frames(), d.rate);
     const float whole = Peak(d, 0, d.Frames());
     EXPECT_GE(Peak(d, 0, d.rate / 20), 0.8f * whole);
     EXPECT_GE(Peak(d, 0, d.rate / 200), 0.5f * whole) << "starts with a fade-in";
 }
 
-// In play the engine is restarted every frame (735 samples at 60 frames per second) on three
-// voices in turn, each cut after three frames. The mix must neither clip nor click at the
-// restarts: no step larger than the sound itself makes.
+// The mix of the engine's restarts must neither clip nor click: no step larger than the sound
+// itself makes.
 TEST(EngineSound, ThreeStaggeredRestartsNeitherClipNorClick) {
-    const Decoded d = DecodeSound("./snd/running_car.mp3");
-    constexpr std::int64_t kFrame = 735;
+    const Decoded d = DecodeSound(game_files::kEngineDrone.path);
     ASSERT_GE(d.Frames(), 3 * kFrame);
     float ownStep = 0.0f;
     for (std::int64_t i = 1; i < 3 * kFrame; ++i) {
@@ -270,23 +410,14 @@ TEST(EngineSound, ThreeStaggeredRestartsNeitherClipNorClick) {
             std::max(ownStep, std::fabs(d.samples[static_cast<size_t>(i * d.channels)] -
                                         d.samples[static_cast<size_t>((i - 1) * d.channels)]));
     }
+    const std::vector<float> mix = RestartedEveryFrame(d, 0, 3, 60);
     float peak = 0.0f;
     float mixStep = 0.0f;
-    float previous = 0.0f;
-    for (std::int64_t t = 3 * kFrame; t < 60 * kFrame; ++t) {
-        float mix = 0.0f;
-        for (std::int64_t voice = 0; voice < 3; ++voice) {
-            std::int64_t restart = t / kFrame;
-            while (restart % 3 != voice) {
-                --restart;
-            }
-            mix += d.samples[static_cast<size_t>((t - restart * kFrame) * d.channels)];
+    for (size_t i = 0; i < mix.size(); ++i) {
+        peak = std::max(peak, std::fabs(mix[i]));
+        if (i > 0) {
+            mixStep = std::max(mixStep, std::fabs(mix[i] - mix[i - 1]));
         }
-        peak = std::max(peak, std::fabs(mix));
-        if (t > 3 * kFrame) {
-            mixStep = std::max(mixStep, std::fabs(mix - previous));
-        }
-        previous = mix;
     }
     EXPECT_LT(peak, 1.0f) << "the three voices clip";
     EXPECT_LE(mixStep, 1.5f * ownStep) << "restarts click";
@@ -305,7 +436,8 @@ std::vector<fs::path> FilesUnder(const fs::path& root) {
     return files;
 }
 
-TEST(Generator, TwoRunsWriteIdenticalBytes) {
+// Exactly the files of the list, the same bytes every time.
+TEST(Generator, TwoRunsWriteTheListedFilesWithIdenticalBytes) {
     const fs::path base =
         fs::temp_directory_path() / ("marumichi-assetgen-" + std::to_string(getpid()));
     const fs::path runs[] = {base / "a", base / "b"};
@@ -316,7 +448,16 @@ TEST(Generator, TwoRunsWriteIdenticalBytes) {
     }
     const std::vector<fs::path> files = FilesUnder(runs[0]);
     EXPECT_EQ(files, FilesUnder(runs[1]));
-    EXPECT_EQ(files.size(), std::size(assets::kPictures) + std::size(assets::kSounds));
+    // Besides the game's files only the desktop icons, which the game does not load.
+    std::vector<fs::path> gameFiles;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(gameFiles),
+                 [](const fs::path& f) { return *f.begin() != "icons"; });
+    std::vector<fs::path> listed;
+    for (const GameFile& f : game_files::kAll) {
+        listed.push_back(fs::path(f.path).lexically_normal());
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(gameFiles, listed);
     for (const fs::path& f : files) {
         EXPECT_TRUE(ReadBytes(runs[0] / f) == ReadBytes(runs[1] / f)) << f << " differs";
     }

@@ -1,13 +1,18 @@
 // Every generated file through the game's own loaders, on the headless platform.
 #include <gtest/gtest.h>
 
-#include "asset_list.h"
+#include <vector>
+
 #include "platform/headless.h"
 #include "platform/picture.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "app/game_files.h"
 
 namespace {
+
+using game_files::GameFile;
+using game_files::Kind;
 
 class AssetLoaders : public testing::Test {
 protected:
@@ -19,25 +24,34 @@ protected:
 };
 
 TEST_F(AssetLoaders, LoadEveryPicture) {
-    for (const assets::PictureFile& f : assets::kPictures) {
-        EXPECT_NE(platform::LoadImageFile(f.path, 0), -1) << f.path;
+    for (const GameFile& f : game_files::kAll) {
+        if (f.kind != Kind::kSound) {
+            EXPECT_NE(platform::LoadImageFile(f.path, 0), -1) << f.path;
+        }
     }
 }
 
-TEST_F(AssetLoaders, CutEveryObstacleStripIntoTwoTiles) {
-    for (const assets::PictureFile& f : assets::kPictures) {
-        if (!f.strip) {
+TEST_F(AssetLoaders, CutEveryTileStripIntoItsTiles) {
+    for (const GameFile& f : game_files::kAll) {
+        if (f.kind != Kind::kTileStrip) {
             continue;
         }
-        int handles[2] = {-1, -1};
-        EXPECT_EQ(platform::LoadImageTiles(f.path, 2, 2, 1, 75, 75, handles, 0), 0) << f.path;
-        EXPECT_NE(handles[0], -1) << f.path;
-        EXPECT_NE(handles[1], -1) << f.path;
+        std::vector<int> handles(static_cast<size_t>(f.tiles), -1);
+        EXPECT_EQ(platform::LoadImageTiles(f.path, f.tiles, f.tilesAcross, f.tilesDown, f.tileWidth,
+                                           f.tileHeight, handles.data(), 0),
+                  0)
+            << f.path;
+        for (const int handle : handles) {
+            EXPECT_NE(handle, -1) << f.path;
+        }
     }
 }
 
 TEST_F(AssetLoaders, LoadEverySoundAndAcceptTheMusicLoopPoints) {
-    for (const assets::SoundFile& s : assets::kSounds) {
+    for (const GameFile& s : game_files::kAll) {
+        if (s.kind != Kind::kSound) {
+            continue;
+        }
         const int handle = platform::LoadSoundFile(s.path, 3, -1);
         EXPECT_NE(handle, -1) << s.path;
         if (handle != -1 && s.loopMilliseconds >= 0) {

@@ -1,4 +1,6 @@
 // Voices in rotation, play modes, stopping, the load cache and the audio lifetime.
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -263,6 +265,23 @@ TEST(AudioLifetime, RealOutputOpensOrFallsBackToSilence) {
     std::int16_t sample[2] = {};
     EXPECT_FALSE(platform::RenderAudio(sample, 1));  // only the loopback device renders to memory
     platform::detail::StopAudio();
+}
+
+// The game's own output keeps OpenAL's limiter as a last safety net; the loopback device renders
+// exactly what was mixed, so a level fault shows in the replay tool's sound instead of hiding.
+TEST(AudioLifetime, OnlyTheRealOutputIsLimited) {
+    for (bool loopback : {false, true}) {
+        SCOPED_TRACE(loopback);
+        if (!platform::detail::StartAudio(loopback)) {
+            EXPECT_FALSE(loopback) << "no loopback device";
+            continue;
+        }
+        ALCint limiter = -1;
+        alcGetIntegerv(alcGetContextsDevice(alcGetCurrentContext()), ALC_OUTPUT_LIMITER_SOFT, 1,
+                       &limiter);
+        EXPECT_EQ(limiter, loopback ? ALC_FALSE : ALC_TRUE);
+        platform::detail::StopAudio();
+    }
 }
 
 // Without any device (none could be opened, or none was asked for) the books are kept just the

@@ -1,9 +1,13 @@
 // What the replayed game shows and sounds like: screenshots checked by regions and colours, and
-// the mixed sound checked against a run that differs by one key release.
+// the mixed sound checked against a run that differs by one key release and measured over a
+// whole run.
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,10 +153,62 @@ TEST(ReplaySound, TitleMusicFromTheStartAndTheButtonOnTheFirstRelease) {
     const std::size_t buttonEnd = buttonStart + kSamplesPerFrame;
     EXPECT_TRUE(std::equal(release.begin(), release.begin() + buttonStart, hold.begin()))
         << "the two runs differ before the release";
-    // The release's own frame already carries the button, well above the music alone.
+    // The release's own frame already carries the button, above the music alone: effects
+    // stand about 4 LU over the music.
     const double added = Rms(release, buttonStart, buttonEnd, &hold);
     EXPECT_GT(added, 3000.0) << "no button sound over the music";
-    EXPECT_GT(Rms(release, buttonStart, buttonEnd), 2 * Rms(hold, buttonStart, buttonEnd));
+    EXPECT_GT(added, Rms(hold, buttonStart, buttonEnd)) << "the button is under the music";
+}
+
+// sound_mix.txt: an easy run through every sound the game mixes at once. The replay tool renders
+// with the mixer's limiter off, so the mix itself must leave room: no sample at full scale, the
+// true peak at or under -1 dBTP, and the whole run at a comfortable -18 +- 2 LUFS.
+TEST(ReplaySound, AWholeRunNeverClipsAndSitsAtAComfortableLoudness) {
+    const std::string folder = OutputFolder(TestName());
+    std::string errors;
+    ASSERT_EQ(RunReplay({"--script", ScriptPath("sound_mix.txt"), "--video", "none", "--trace",
+                         folder + "/trace.jsonl", "--audio", folder + "/run.wav"},
+                        &errors),
+              0)
+        << errors;
+    // The run plays what it is meant to.
+    std::map<std::string, int> plays;
+    for (const json& line : ReadTrace(folder + "/trace.jsonl")) {
+        for (const json& s : line["sounds"]) {
+            if (s[0] == "play") {
+                ++plays[s[1].get<std::string>()];
+            }
+        }
+    }
+    EXPECT_GE(plays["button.mp3"], 30) << "taps of the arrows on the title";
+    EXPECT_EQ(plays["KWZc2.ogg"], 1);
+    EXPECT_EQ(plays["KWZc1.ogg"], 1);
+    EXPECT_EQ(plays["countdown.mp3"], 1);
+    EXPECT_GE(plays["running_car.mp3"], 1000) << "the engine restarted every frame";
+    EXPECT_EQ(plays["cut-in.mp3"], 1) << "no passenger picked up";
+    EXPECT_EQ(plays["goal.mp3"], 1) << "the goal not reached";
+
+    const std::vector<std::int16_t> samples = ReadWav(folder + "/run.wav");
+    ASSERT_FALSE(samples.empty());
+    const auto fullScale = std::count_if(samples.begin(), samples.end(), [](std::int16_t v) {
+        return v == INT16_MAX || v == INT16_MIN;
+    });
+    EXPECT_EQ(fullScale, 0) << "samples at full scale";
+
+    ebur128_state* meter = ebur128_init(2, 44100, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    ASSERT_NE(meter, nullptr);
+    ebur128_add_frames_short(meter, samples.data(), samples.size() / 2);
+    double lufs = -HUGE_VAL;
+    ebur128_loudness_global(meter, &lufs);
+    double peak = 0.0;
+    for (unsigned int c = 0; c < 2; ++c) {
+        double p = 0.0;
+        ebur128_true_peak(meter, c, &p);
+        peak = std::max(peak, p);
+    }
+    ebur128_destroy(&meter);
+    EXPECT_LE(20.0 * std::log10(peak), -1.0) << "true peak in dBTP";
+    EXPECT_NEAR(lufs, -18.0, 2.0) << "integrated loudness in LUFS";
 }
 
 }  // namespace

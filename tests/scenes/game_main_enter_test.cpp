@@ -1,77 +1,60 @@
 #include <gtest/gtest.h>
 
 #include "scene_rig.h"
+#include "app/game_files.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
+// The driving scene loads every file of the list that is its own, in the list's order: tile
+// strips cut as listed, pictures, sounds with three voices each.
 TEST(DrivingEnter, LoadsEveryAssetInTableOrderThenStartsTheMusicWithItsLoop) {
     auto run = rig::DrivingRun(0);
     Strings expected = {"SetTextSize(24)", "SetWindowClientSize(480,640)"};
-    for (const char* strip : {"car", "cattle", "track"}) {
-        expected.push_back(std::string("LoadImageTiles(\"./img/main/obstacle/") + strip +
-                           ".png\",2,2,1,75,75,0)");
+    for (const game_files::GameFile& f : game_files::kAll) {
+        if (f.scene != game_files::Scene::kDriving) {
+            continue;
+        }
+        const std::string path = std::string("\"") + f.path + "\"";
+        switch (f.kind) {
+            case game_files::Kind::kTileStrip:
+                expected.push_back("LoadImageTiles(" + path + "," + std::to_string(f.tiles) + "," +
+                                   std::to_string(f.tilesAcross) + "," +
+                                   std::to_string(f.tilesDown) + "," + std::to_string(f.tileWidth) +
+                                   "," + std::to_string(f.tileHeight) + ",0)");
+                break;
+            case game_files::Kind::kPicture:
+            case game_files::Kind::kKeyedPicture:
+                expected.push_back("LoadImageFile(" + path + ",0)");
+                break;
+            case game_files::Kind::kSound:
+                expected.push_back("LoadSoundFile(" + path + ",3,-1)");
+                break;
+        }
     }
-    for (const char* picture : {"building/apart",
-                                "building/apart_l",
-                                "building/famima",
-                                "building/famima_r",
-                                "building/lawson",
-                                "building/lawson_r",
-                                "building/mafco",
-                                "building/mafco_r",
-                                "building/settle",
-                                "building/settle_l",
-                                "building/shobo",
-                                "building/shobo_l",
-                                "building/tanbo",
-                                "building/tanbo_r",
-                                "cutin/jk_in",
-                                "cutin/jk_out",
-                                "cutin/grandma_in",
-                                "cutin/grandma_out",
-                                "cutin/salaryman_in",
-                                "cutin/salaryman_out",
-                                "string/1",
-                                "string/2",
-                                "string/3",
-                                "string/Finish",
-                                "string/GO",
-                                "background",
-                                "bar",
-                                "bus_stop",
-                                "icon",
-                                "line",
-                                "line_r",
-                                "nishitetsu",
-                                "showa",
-                                "warning1"}) {
-        expected.push_back(std::string("LoadImageFile(\"./img/main/") + picture + ".png\",0)");
-    }
-    for (const char* sound : {"countdown.mp3", "start_car.mp3", "running_car.mp3", "cut-in.mp3",
-                              "goal.mp3", "KWZc1.ogg"}) {
-        expected.push_back(std::string("LoadSoundFile(\"./snd/") + sound + "\",3,-1)");
-    }
-    const int music = fake::HandleOfPath("./snd/KWZc1.ogg");
-    expected.push_back("SetSoundLoopPosition(8250," + std::to_string(music) + ")");
-    expected.push_back("PlaySoundHandle(\"./snd/KWZc1.ogg\"," + std::to_string(music) + ",3,1)");
+    const game_files::GameFile& tune = game_files::kDrivingMusic;
+    const int music = fake::HandleOfPath(tune.path);
+    expected.push_back("SetSoundLoopPosition(" + std::to_string(tune.loopMilliseconds) + "," +
+                       std::to_string(music) + ")");
+    expected.push_back("PlaySoundHandle(\"" + std::string(tune.path) + "\"," +
+                       std::to_string(music) + ",3,1)");
     EXPECT_EQ(
         fake::CallStrings({"SetTextSize", "SetWindowClientSize", "LoadImageTiles", "LoadImageFile",
                            "LoadSoundFile", "SetSoundLoopPosition", "PlaySoundHandle"}),
         expected);
 
-    // Each field holds the handle of its own file.
+    // Each field holds the handle of its own file: side 0 is the left of the road.
     const GameMainForOneScene& s = run->scene;
-    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][0]), "./img/main/building/apart_l.png");
-    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][1]), "./img/main/building/apart.png");
-    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[4][0]), "./img/main/building/settle_l.png");
-    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[6][1]), "./img/main/building/tanbo_r.png");
-    EXPECT_EQ(fake::PathOfPicture(s.cutInImages[Grandma][1]), "./img/main/cutin/grandma_out.png");
-    EXPECT_EQ(fake::PathOfPicture(s.truckImages[1]), "./img/main/obstacle/track.png");
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][0]), game_files::kApartmentBlockLeft.path);
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[0][1]), game_files::kApartmentBlockRight.path);
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[4][0]), game_files::kHouseLeft.path);
+    EXPECT_EQ(fake::PathOfPicture(s.buildingImages[6][1]), game_files::kRicePaddyRight.path);
+    EXPECT_EQ(fake::PathOfPicture(s.cutInImages[Grandma][1]), game_files::kGrandmaThanking.path);
+    EXPECT_EQ(fake::PathOfPicture(s.truckImages[1]), game_files::kTruck.path);
     EXPECT_NE(s.truckImages[0], s.truckImages[1]);
-    EXPECT_EQ(fake::PathOfPicture(s.hardBusImage), "./img/main/nishitetsu.png");
-    EXPECT_EQ(fake::PathOfPicture(s.warningImage), "./img/main/warning1.png");
+    EXPECT_EQ(fake::PathOfPicture(s.hardBusImage), game_files::kModernBus.path);
+    EXPECT_EQ(fake::PathOfPicture(s.warningImage), game_files::kBusStopAhead.path);
 }
 
 TEST(DrivingEnter, SetsTheDifficultyParametersAndAnEmptyRoad) {

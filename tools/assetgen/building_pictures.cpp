@@ -164,7 +164,7 @@ void PoleSign(cairo_t* cr, const Block& b, double along, Rgb colour, const char*
 }
 
 // apart: a four-storey block of flats with balconies facing the road.
-void DrawApart(bool right, const char* path) {
+void DrawApartmentBlock(bool right, const game_files::GameFile& file) {
     Picture p(kWidth, kHeight);
     cairo_t* cr = p.cr;
     const Block b{24, 284, 100, 176, 200, right};
@@ -192,11 +192,11 @@ void DrawApart(bool right, const char* path) {
     World(cr, b);
     Rect(cr, b.x0 + 96, b.base - b.h - 52, 30, 24);
     FillOutline(cr, pal::kBlue, kLine);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
-void DrawStore(bool right, const char* path, Rgb fascia, Rgb stripe, Rgb ink, const char* name,
-               const char* pole, Font poleFont) {
+void DrawConvenienceStore(bool right, const game_files::GameFile& file, Rgb fascia, Rgb stripe,
+                          Rgb ink, const char* name, const char* pole, Font poleFont) {
     Picture p(kWidth, kHeight);
     cairo_t* cr = p.cr;
     const Block b{24, 284, 96, 92, 190, right};
@@ -209,11 +209,11 @@ void DrawStore(bool right, const char* path, Rgb fascia, Rgb stripe, Rgb ink, co
     FillOutline(cr, fascia, 2.5);
     Window(cr, 20, -60, 56, 34);
     PoleSign(cr, b, 10, fascia, pole, poleFont);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 // mafco: a small supermarket with fruit and vegetables out front.
-void DrawSupermarket(bool right, const char* path) {
+void DrawSupermarket(bool right, const game_files::GameFile& file) {
     Picture p(kWidth, kHeight);
     cairo_t* cr = p.cr;
     const Block b{14, 284, 110, 104, 200, right};
@@ -233,11 +233,11 @@ void DrawSupermarket(bool right, const char* path) {
     Rect(cr, 0, -b.h, b.w, 16);
     FillOutline(cr, pal::kGreen, 2.5);
     Window(cr, 24, -70, 62, 38);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 // settle: a two-storey house with a tiled gable roof, a hedge and a tree in the garden.
-void DrawHouse(bool right, const char* path) {
+void DrawHouse(bool right, const game_files::GameFile& file) {
     Picture p(kWidth, kHeight);
     cairo_t* cr = p.cr;
     const Block b{40, 270, 110, 104, 140, right};
@@ -300,11 +300,11 @@ void DrawHouse(bool right, const char* path) {
         Ellipse(cr, gx, gy - 10, 20, 14);
         FillOutline(cr, pal::kGreen, 2.5);
     }
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 // shobo: a fire station with red shutters and a hose-drying tower.
-void DrawFireStation(bool right, const char* path) {
+void DrawFireStation(bool right, const game_files::GameFile& file) {
     Picture p(kWidth, kHeight);
     cairo_t* cr = p.cr;
     const Block b{24, 284, 100, 110, 190, right};
@@ -346,11 +346,11 @@ void DrawFireStation(bool right, const char* path) {
     Ellipse(cr, b.w / 2, -30, 14, 14);
     FillOutline(cr, pal::kRed, 2.5);
     Lettering(cr, Font::kJapanese, 16, b.w / 2, -30, "消", pal::kWhite, pal::kWhite, 0);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 // tanbo: a rice paddy in rows of young plants, a farmhouse with a thatched roof behind it.
-void DrawPaddy(bool right, const char* path) {
+void DrawRicePaddy(bool right, const game_files::GameFile& file) {
     Picture p(kWidth, kHeight);
     cairo_t* cr = p.cr;
     const Block field{10, 290, 130, 0, 150, right};
@@ -398,7 +398,7 @@ void DrawPaddy(bool right, const char* path) {
     const double hat[] = {sx - 16, sy - 60, sx + 16, sy - 60, sx, sy - 74};
     Polygon(cr, hat, 3);
     FillOutline(cr, pal::kYellow, 2.5);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 }  // namespace
@@ -406,25 +406,25 @@ void DrawPaddy(bool right, const char* path) {
 void DrawBuildingPictures() {
     // Left/right follows the driving scene's table: a file without suffix is the side the
     // original name suggests, the suffixed one its mirror view.
-    DrawApart(true, "img/main/building/apart.png");
-    DrawApart(false, "img/main/building/apart_l.png");
+    DrawApartmentBlock(true, game_files::kApartmentBlockRight);
+    DrawApartmentBlock(false, game_files::kApartmentBlockLeft);
     const Rgb sunflower{255, 200, 40};
-    DrawStore(false, "img/main/building/famima.png", pal::kOrange, sunflower, pal::kOrange,
-              "ひまわりマート", "24h", Font::kLatin);
-    DrawStore(true, "img/main/building/famima_r.png", pal::kOrange, sunflower, pal::kOrange,
-              "ひまわりマート", "24h", Font::kLatin);
-    DrawStore(false, "img/main/building/lawson.png", pal::kPink, pal::kPurple, pal::kPurple,
-              "コンビニさくら", "さくら", Font::kJapanese);
-    DrawStore(true, "img/main/building/lawson_r.png", pal::kPink, pal::kPurple, pal::kPurple,
-              "コンビニさくら", "さくら", Font::kJapanese);
-    DrawSupermarket(false, "img/main/building/mafco.png");
-    DrawSupermarket(true, "img/main/building/mafco_r.png");
-    DrawHouse(true, "img/main/building/settle.png");
-    DrawHouse(false, "img/main/building/settle_l.png");
-    DrawFireStation(true, "img/main/building/shobo.png");
-    DrawFireStation(false, "img/main/building/shobo_l.png");
-    DrawPaddy(false, "img/main/building/tanbo.png");
-    DrawPaddy(true, "img/main/building/tanbo_r.png");
+    DrawConvenienceStore(false, game_files::kOrangeStoreLeft, pal::kOrange, sunflower, pal::kOrange,
+                         "ひまわりマート", "24h", Font::kLatin);
+    DrawConvenienceStore(true, game_files::kOrangeStoreRight, pal::kOrange, sunflower, pal::kOrange,
+                         "ひまわりマート", "24h", Font::kLatin);
+    DrawConvenienceStore(false, game_files::kPurpleStoreLeft, pal::kPink, pal::kPurple,
+                         pal::kPurple, "コンビニさくら", "さくら", Font::kJapanese);
+    DrawConvenienceStore(true, game_files::kPurpleStoreRight, pal::kPink, pal::kPurple,
+                         pal::kPurple, "コンビニさくら", "さくら", Font::kJapanese);
+    DrawSupermarket(false, game_files::kSupermarketLeft);
+    DrawSupermarket(true, game_files::kSupermarketRight);
+    DrawHouse(true, game_files::kHouseRight);
+    DrawHouse(false, game_files::kHouseLeft);
+    DrawFireStation(true, game_files::kFireStationRight);
+    DrawFireStation(false, game_files::kFireStationLeft);
+    DrawRicePaddy(false, game_files::kRicePaddyLeft);
+    DrawRicePaddy(true, game_files::kRicePaddyRight);
 }
 
 }  // namespace assetgen

@@ -1,6 +1,7 @@
 // Comic panels for a passenger boarding (in: a greeting) and thanking the driver (out).
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "draw.h"
 #include "pictures.h"
@@ -10,7 +11,6 @@ namespace assetgen {
 namespace {
 
 constexpr double kLine = 4.0;
-constexpr double kPi = 3.14159265358979;
 
 enum class Who { kStudent, kGrandma, kOfficeWorker };
 
@@ -23,8 +23,8 @@ void PanelBackground(cairo_t* cr, Rgb back, Rgb rays) {
     // Speed rays from behind the passenger.
     SetColour(cr, rays);
     for (int i = 0; i < 24; i += 2) {
-        const double a0 = i * kPi / 12;
-        const double a1 = (i + 1) * kPi / 12;
+        const double a0 = i * std::numbers::pi / 12;
+        const double a1 = (i + 1) * std::numbers::pi / 12;
         cairo_move_to(cr, 110, 150);
         cairo_line_to(cr, 110 + 500 * std::cos(a0), 150 + 500 * std::sin(a0));
         cairo_line_to(cr, 110 + 500 * std::cos(a1), 150 + 500 * std::sin(a1));
@@ -44,7 +44,7 @@ void Eyes(cairo_t* cr, double cx, double cy, bool happy) {
             // Closed, smiling eyes.
             cairo_set_line_width(cr, 4);
             SetColour(cr, pal::kInk);
-            cairo_arc(cr, cx + dx, cy + 4, 8, kPi * 1.1, kPi * 1.9);
+            cairo_arc(cr, cx + dx, cy + 4, 8, std::numbers::pi * 1.1, std::numbers::pi * 1.9);
             cairo_stroke(cr);
         } else {
             Ellipse(cr, cx + dx, cy, 6, 8);
@@ -63,13 +63,13 @@ void Eyes(cairo_t* cr, double cx, double cy, bool happy) {
 void Mouth(cairo_t* cr, double cx, double cy, bool open) {
     if (open) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, 12, 0, kPi);
+        cairo_arc(cr, cx, cy, 12, 0, std::numbers::pi);
         cairo_close_path(cr);
         FillOutline(cr, Rgb{200, 60, 70}, 3);
     } else {
         cairo_set_line_width(cr, 4);
         SetColour(cr, pal::kInk);
-        cairo_arc(cr, cx, cy - 6, 12, kPi * 0.2, kPi * 0.8);
+        cairo_arc(cr, cx, cy - 6, 12, std::numbers::pi * 0.2, std::numbers::pi * 0.8);
         cairo_stroke(cr);
     }
 }
@@ -201,19 +201,19 @@ struct CutIn {
     bool thanking;
     const char* line1;
     const char* line2;
-    const char* path;
+    const game_files::GameFile& file;
 };
 
 }  // namespace
 
 void DrawCutInPictures() {
     const CutIn panels[] = {
-        {Who::kStudent, false, "おはよう", "ございます！", "img/main/cutin/jk_in.png"},
-        {Who::kStudent, true, "ありがとう", "ございました！", "img/main/cutin/jk_out.png"},
-        {Who::kGrandma, false, "よろしく", "ねぇ", "img/main/cutin/grandma_in.png"},
-        {Who::kGrandma, true, "ありがとね", "運転手さん", "img/main/cutin/grandma_out.png"},
-        {Who::kOfficeWorker, false, "駅まで", "お願いします", "img/main/cutin/salaryman_in.png"},
-        {Who::kOfficeWorker, true, "助かりました！", "", "img/main/cutin/salaryman_out.png"},
+        {Who::kStudent, false, "おはよう", "ございます！", game_files::kStudentBoarding},
+        {Who::kStudent, true, "ありがとう", "ございました！", game_files::kStudentThanking},
+        {Who::kGrandma, false, "よろしく", "ねぇ", game_files::kGrandmaBoarding},
+        {Who::kGrandma, true, "ありがとね", "運転手さん", game_files::kGrandmaThanking},
+        {Who::kOfficeWorker, false, "駅まで", "お願いします", game_files::kOfficeWorkerBoarding},
+        {Who::kOfficeWorker, true, "助かりました！", "", game_files::kOfficeWorkerThanking},
     };
     for (const CutIn& c : panels) {
         Picture p(400, 260);
@@ -224,7 +224,7 @@ void DrawCutInPictures() {
         }
         DrawPassenger(p.cr, c.who, c.thanking);
         Bubble(p.cr, c.line1, c.line2);
-        SaveAlpha(p, c.path);
+        SaveAlpha(p, c.file);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace assetgen {
@@ -15,6 +16,16 @@ namespace assetgen {
 namespace {
 
 std::string g_root = ".";
+std::set<std::string> g_written;
+
+// Fails when the picture does not have the size its entry fixes.
+void CheckSize(const Picture& picture, const game_files::GameFile& file) {
+    if (file.width > 0 && (picture.width != file.width || picture.height != file.height)) {
+        Fail(std::string(file.path) + " is " + std::to_string(picture.width) + " x " +
+             std::to_string(picture.height) + ", the game needs " + std::to_string(file.width) +
+             " x " + std::to_string(file.height));
+    }
+}
 
 const char* FontFamily(Font font) {
     return font == Font::kJapanese ? "IPAGothic" : "DejaVu Sans";
@@ -94,13 +105,41 @@ void Fail(const std::string& what) {
     std::exit(1);
 }
 
+void MarkWritten(const game_files::GameFile& file, game_files::Kind writtenAs) {
+    const bool alphaPicture =
+        writtenAs == game_files::Kind::kPicture &&
+        (file.kind == game_files::Kind::kPicture || file.kind == game_files::Kind::kTileStrip);
+    if (file.kind != writtenAs && !alphaPicture) {
+        Fail(std::string(file.path) + " written as another kind of file than the game loads");
+    }
+    g_written.insert(file.path);
+}
+
+void CheckEveryFileWritten() {
+    std::string missing;
+    for (const game_files::GameFile& file : game_files::kAll) {
+        if (g_written.count(file.path) == 0) {
+            missing += std::string(" ") + file.path;
+        }
+    }
+    if (!missing.empty()) {
+        Fail("not written:" + missing);
+    }
+}
+
 std::string PrepareFile(const std::string& relative) {
     std::string path = OutputPath(relative);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     return path;
 }
 
-void SaveAlpha(Picture& picture, const std::string& relative) {
+void SaveAlpha(Picture& picture, const game_files::GameFile& file) {
+    CheckSize(picture, file);
+    SaveOther(picture, file.path);
+    MarkWritten(file, game_files::Kind::kPicture);
+}
+
+void SaveOther(Picture& picture, const std::string& relative) {
     cairo_surface_flush(picture.surface);
     const int w = picture.width;
     const int h = picture.height;
@@ -117,7 +156,8 @@ void SaveAlpha(Picture& picture, const std::string& relative) {
     WritePng(relative, w, h, true, rgba);
 }
 
-void SaveKeyed(Picture& picture, const std::string& relative) {
+void SaveKeyed(Picture& picture, const game_files::GameFile& file) {
+    CheckSize(picture, file);
     cairo_surface_flush(picture.surface);
     const int w = picture.width;
     const int h = picture.height;
@@ -142,7 +182,8 @@ void SaveKeyed(Picture& picture, const std::string& relative) {
             }
         }
     }
-    WritePng(relative, w, h, false, rgb);
+    WritePng(file.path, w, h, false, rgb);
+    MarkWritten(file, game_files::Kind::kKeyedPicture);
 }
 
 void SetColour(cairo_t* cr, Rgb c, double alpha) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/game_files.h"
+
 namespace assetgen {
 
 struct Rgb {
@@ -74,11 +76,18 @@ std::string PrepareFile(const std::string& relative);
 // Says what went wrong and ends the generator with status 1.
 [[noreturn]] void Fail(const std::string& what);
 
-// Writes the picture with its alpha channel (colour type 6).
-void SaveAlpha(Picture& picture, const std::string& relative);
+// Notes that the game's file was written; fails when it does not fit the kind it was written
+// as. CheckEveryFileWritten then fails unless every file of the list was.
+void MarkWritten(const game_files::GameFile& file, game_files::Kind writtenAs);
+void CheckEveryFileWritten();
+
+// Writes the picture (or tile strip) with its alpha channel (colour type 6).
+void SaveAlpha(Picture& picture, const game_files::GameFile& file);
+// The same for a picture the game does not load (the desktop icons), at relative.
+void SaveOther(Picture& picture, const std::string& relative);
 // Writes the picture as RGB without alpha (colour type 2): pixels less than half opaque become
 // the key colour (128, 128, 128); any opaque pixel that happens to be that colour is nudged.
-void SaveKeyed(Picture& picture, const std::string& relative);
+void SaveKeyed(Picture& picture, const game_files::GameFile& file);
 
 void SetColour(cairo_t* cr, Rgb c, double alpha = 1.0);
 // Fills the current path and outlines it in ink; the path is consumed.

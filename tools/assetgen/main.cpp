@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
     assetgen::DrawCutInPictures();
     assetgen::DrawTitlePictures();
     assetgen::DrawResultPicture();
+    assetgen::DrawAppIcons();
     assetgen::MakeEffects();
     assetgen::MakeMusic();
+    assetgen::CheckEveryFileWritten();
     if (!preview.empty()) {
         assetgen::ComposePreviews(out, preview);
     }

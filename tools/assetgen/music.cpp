@@ -4,12 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "loudness.h"
 #include "sounds.h"
 #include "synth.h"
 
 namespace assetgen {
 
 namespace {
+
+// Left alone the music peaks 15 dB over its loudness where drum hits meet chords. Rounding off
+// the top few decibels (about one sample in fifty) leaves room for the effects over it and for
+// the button's repeats while an arrow is held.
+constexpr double kMusicPeakDb = -9.5;
+
+void WriteMusic(Track& t, const game_files::GameFile& file) {
+    ApplyGain(t, game_files::kMusicLufs - IntegratedLoudness(t));
+    SoftLimit(t, kMusicPeakDb);
+    WriteSound(t, file);
+}
 
 struct Chord {
     const char* root;  // e.g. "F3"
@@ -22,11 +34,30 @@ std::vector<int> Triad(const Chord& c) {
 }
 
 // Instruments shared by both tunes.
-const Instrument kKick{Wave::kSine, {0.001, 0.16, 0.0, 0.02}, 0.9, 0.0, 0, 0.5, 26, 0};
-const Instrument kSnareNoise{Wave::kNoise, {0.001, 0.13, 0.0, 0.02}, 0.30, 0.05, 0, 0.5, 0, 6000};
-const Instrument kSnareBody{Wave::kTriangle, {0.001, 0.07, 0.0, 0.02}, 0.35, 0.05, 0, 0.5, 7, 0};
-const Instrument kHat{Wave::kNoise, {0.001, 0.035, 0.0, 0.01}, 0.10, 0.3, 0, 0.5, 0, 0};
-const Instrument kOpenHat{Wave::kNoise, {0.001, 0.16, 0.0, 0.03}, 0.08, 0.3, 0, 0.5, 0, 0};
+const Instrument kKick{.wave = Wave::kSine,
+                       .env = {.attack = 0.001, .decay = 0.16, .sustain = 0.0, .release = 0.02},
+                       .gain = 0.9,
+                       .pitchDrop = 26};
+const Instrument kSnareNoise{
+    .wave = Wave::kNoise,
+    .env = {.attack = 0.001, .decay = 0.13, .sustain = 0.0, .release = 0.02},
+    .gain = 0.30,
+    .pan = 0.05,
+    .lowpass = 6000};
+const Instrument kSnareBody{
+    .wave = Wave::kTriangle,
+    .env = {.attack = 0.001, .decay = 0.07, .sustain = 0.0, .release = 0.02},
+    .gain = 0.35,
+    .pan = 0.05,
+    .pitchDrop = 7};
+const Instrument kHat{.wave = Wave::kNoise,
+                      .env = {.attack = 0.001, .decay = 0.035, .sustain = 0.0, .release = 0.01},
+                      .gain = 0.10,
+                      .pan = 0.3};
+const Instrument kOpenHat{.wave = Wave::kNoise,
+                          .env = {.attack = 0.001, .decay = 0.16, .sustain = 0.0, .release = 0.03},
+                          .gain = 0.08,
+                          .pan = 0.3};
 
 void Kick(Track& t, double at, double v) {
     PlayNote(t, kKick, at, 0.12, 150, v);
@@ -60,12 +91,30 @@ const Chord kTitleChords[] = {{"F3", false}, {"G3", false}, {"E3", true},  {"A3"
 
 void MakeTitleMusic() {
     const int loopBars = 16;
-    Track t((1 + loopBars) * kTitleBar, kTitleBar);
-    const Instrument lead{Wave::kTriangle, {0.01, 0.25, 0.7, 0.18}, 0.42, 0.0, 0.15, 0.5, 0, 0};
-    const Instrument leadEdge{Wave::kPulse, {0.01, 0.2, 0.5, 0.15}, 0.10, 0.1, 0.15, 0.25, 0, 2400};
-    const Instrument bell{Wave::kSine, {0.002, 0.5, 0.0, 0.2}, 0.35, 0.0, 0, 0.5, 0, 0};
-    const Instrument arp{Wave::kSquare, {0.004, 0.16, 0.25, 0.1}, 0.09, -0.4, 0, 0.5, 0, 1600};
-    const Instrument bass{Wave::kTriangle, {0.004, 0.1, 0.8, 0.06}, 0.5, 0.0, 0, 0.5, 0, 0};
+    Track t((1 + loopBars) * kTitleBar, NoiseStart("title music"), kTitleBar);
+    const Instrument lead{.wave = Wave::kTriangle,
+                          .env = {.attack = 0.01, .decay = 0.25, .sustain = 0.7, .release = 0.18},
+                          .gain = 0.42,
+                          .vibrato = 0.15};
+    const Instrument leadEdge{
+        .wave = Wave::kPulse,
+        .env = {.attack = 0.01, .decay = 0.2, .sustain = 0.5, .release = 0.15},
+        .gain = 0.10,
+        .pan = 0.1,
+        .vibrato = 0.15,
+        .pulseWidth = 0.25,
+        .lowpass = 2400};
+    const Instrument bell{.wave = Wave::kSine,
+                          .env = {.attack = 0.002, .decay = 0.5, .sustain = 0.0, .release = 0.2},
+                          .gain = 0.35};
+    const Instrument arp{.wave = Wave::kSquare,
+                         .env = {.attack = 0.004, .decay = 0.16, .sustain = 0.25, .release = 0.1},
+                         .gain = 0.09,
+                         .pan = -0.4,
+                         .lowpass = 1600};
+    const Instrument bass{.wave = Wave::kTriangle,
+                          .env = {.attack = 0.004, .decay = 0.1, .sustain = 0.8, .release = 0.06},
+                          .gain = 0.5};
 
     // Intro: a bell arpeggio on G7 over a held G, silent by the loop point.
     PlayMelody(t, bell, 0, kTitleStep, kTitleIntro, 1.0);
@@ -99,8 +148,7 @@ void MakeTitleMusic() {
             Hat(t, at + 2 * kTitleStep, 0.6);
         }
     }
-    Normalise(t, -1.0);
-    WriteOgg(t, "snd/KWZc2.ogg");
+    WriteMusic(t, game_files::kTitleMusic);
 }
 
 // ---- Driving: "Marumichi Line", D major, 1600/11 BPM ----
@@ -166,12 +214,29 @@ void DriveBar(Track& t, double b, const Chord& c, const Instrument& bass, const 
 void MakeDrivingMusic() {
     const int introBars = 5;
     const int loopBars = 32;
-    Track t((introBars + loopBars) * kDriveBar, introBars * kDriveBar);
-    const Instrument lead{Wave::kSquare, {0.004, 0.12, 0.65, 0.08}, 0.15, -0.15, 0.12, 0.5, 0,
-                          5000};
-    const Instrument leadLow{Wave::kTriangle, {0.004, 0.1, 0.8, 0.08}, 0.22, 0.2, 0.1, 0.5, 0, 0};
-    const Instrument bass{Wave::kSaw, {0.003, 0.09, 0.6, 0.04}, 0.32, 0.0, 0, 0.5, 0, 900};
-    const Instrument stab{Wave::kPulse, {0.003, 0.08, 0.4, 0.05}, 0.06, 0.35, 0, 0.25, 0, 2600};
+    Track t((introBars + loopBars) * kDriveBar, NoiseStart("driving music"), introBars * kDriveBar);
+    const Instrument lead{.wave = Wave::kSquare,
+                          .env = {.attack = 0.004, .decay = 0.12, .sustain = 0.65, .release = 0.08},
+                          .gain = 0.15,
+                          .pan = -0.15,
+                          .vibrato = 0.12,
+                          .lowpass = 5000};
+    const Instrument leadLow{
+        .wave = Wave::kTriangle,
+        .env = {.attack = 0.004, .decay = 0.1, .sustain = 0.8, .release = 0.08},
+        .gain = 0.22,
+        .pan = 0.2,
+        .vibrato = 0.1};
+    const Instrument bass{.wave = Wave::kSaw,
+                          .env = {.attack = 0.003, .decay = 0.09, .sustain = 0.6, .release = 0.04},
+                          .gain = 0.32,
+                          .lowpass = 900};
+    const Instrument stab{.wave = Wave::kPulse,
+                          .env = {.attack = 0.003, .decay = 0.08, .sustain = 0.4, .release = 0.05},
+                          .gain = 0.06,
+                          .pan = 0.35,
+                          .pulseWidth = 0.25,
+                          .lowpass = 2600};
 
     // Intro: a pedal on D under the countdown, the beat joins, then a rising run into the loop.
     for (int bar = 0; bar < introBars; ++bar) {
@@ -215,8 +280,7 @@ void MakeDrivingMusic() {
     for (int bar = 0; bar < loopBars; ++bar) {
         DriveBar(t, start + bar * kDriveBar, kDriveChords[bar], bass, stab, bar % 8 == 7);
     }
-    Normalise(t, -1.0);
-    WriteOgg(t, "snd/KWZc1.ogg");
+    WriteMusic(t, game_files::kDrivingMusic);
 }
 
 }  // namespace

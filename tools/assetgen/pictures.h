@@ -12,6 +12,8 @@ void DrawVehiclePictures();
 void DrawSignPictures();
 void DrawBuildingPictures();
 void DrawCutInPictures();
+// The desktop icon in every size, under icons/ rather than img/: the game does not load it.
+void DrawAppIcons();
 
 // Shared by the title art, the bus pictures and the progress marker.
 enum class BusLook { kRetro, kModern };

@@ -62,7 +62,7 @@ void DrawFields(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-void DrawBackground() {
+void DrawRoadBackground() {
     Picture p(480, 640);
     cairo_t* cr = p.cr;
     DrawSkyAndHills(cr);
@@ -86,11 +86,11 @@ void DrawBackground() {
         FanQuad(cr, side * 0.365, side * 0.385, kHorizon, 640);
         Fill(cr, pal::kWhite);
     }
-    SaveAlpha(p, "img/main/background.png");
+    SaveAlpha(p, game_files::kRoadBackground);
 }
 
 // One dash of the left lane divider: 8 px wide, leaning 16 px left over its 120 px.
-void DrawLine(bool mirrored, const char* path) {
+void DrawLaneDash(bool mirrored, const game_files::GameFile& file) {
     Picture p(24, 120);
     cairo_t* cr = p.cr;
     double xy[] = {16, 0, 24, 0, 8, 120, 0, 120};
@@ -101,15 +101,15 @@ void DrawLine(bool mirrored, const char* path) {
     }
     Polygon(cr, xy, 4);
     Fill(cr, pal::kWhite);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 }  // namespace
 
 void DrawRoadPictures() {
-    DrawBackground();
-    DrawLine(false, "img/main/line.png");
-    DrawLine(true, "img/main/line_r.png");
+    DrawRoadBackground();
+    DrawLaneDash(false, game_files::kLaneDashLeft);
+    DrawLaneDash(true, game_files::kLaneDashRight);
 }
 
 }  // namespace assetgen

@@ -1,7 +1,9 @@
 // Sound effects: menu blip, countdown, engine start and drone, boarding chime, goal fanfare.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "loudness.h"
 #include "sounds.h"
 #include "synth.h"
 
@@ -9,24 +11,27 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-// A little under -1 dBFS: the MP3 encoder overshoots the peak by a few tenths of a decibel.
-constexpr double kEffectPeakDb = -1.3;
-
-void MakeButton() {
-    Track t(0.15);
-    const Instrument blip{Wave::kSquare, {0.001, 0.05, 0.3, 0.04}, 0.5, 0.0, 0, 0.5, 0, 6000};
+void MakeMenuBlip() {
+    Track t(0.15, NoiseStart("menu blip"));
+    const Instrument blip{.wave = Wave::kSquare,
+                          .env = {.attack = 0.001, .decay = 0.05, .sustain = 0.3, .release = 0.04},
+                          .gain = 0.5,
+                          .lowpass = 6000};
     PlayNote(t, blip, 0.0, 0.035, MidiToHz(NoteNumber("E6")), 1.0);
     PlayNote(t, blip, 0.04, 0.05, MidiToHz(NoteNumber("B6")), 1.0);
     Saturate(t, 1.5);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/button.mp3");
+    WriteSound(t, game_files::kMenuBlip);
 }
 
-void MakeCountdown() {
-    Track t(4.0);
-    const Instrument beep{Wave::kSquare, {0.002, 0.05, 0.8, 0.05}, 0.5, 0.0, 0, 0.5, 0, 5000};
-    const Instrument body{Wave::kTriangle, {0.002, 0.05, 0.8, 0.05}, 0.5, 0.0, 0, 0.5, 0, 0};
+void MakeCountdownBeeps() {
+    Track t(4.0, NoiseStart("countdown"));
+    const Instrument beep{.wave = Wave::kSquare,
+                          .env = {.attack = 0.002, .decay = 0.05, .sustain = 0.8, .release = 0.05},
+                          .gain = 0.5,
+                          .lowpass = 5000};
+    const Instrument body{.wave = Wave::kTriangle,
+                          .env = {.attack = 0.002, .decay = 0.05, .sustain = 0.8, .release = 0.05},
+                          .gain = 0.5};
     for (int i = 0; i < 3; ++i) {
         PlayNote(t, beep, i, 0.22, MidiToHz(NoteNumber("A5")), 1.0);
         PlayNote(t, body, i, 0.22, MidiToHz(NoteNumber("A4")), 1.0);
@@ -34,8 +39,7 @@ void MakeCountdown() {
     PlayNote(t, beep, 3.0, 0.7, MidiToHz(NoteNumber("A6")), 1.0);
     PlayNote(t, body, 3.0, 0.7, MidiToHz(NoteNumber("A5")), 1.0);
     Saturate(t, 1.5);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/countdown.mp3");
+    WriteSound(t, game_files::kCountdownBeeps);
 }
 
 // An engine: a low buzzing pulse at the firing rate, some rumble, filtered to soften it.
@@ -45,7 +49,7 @@ void Engine(Track& t, Firing firing, Level level) {
     double phase = 0.0;
     double lp = 0.0;
     double lp2 = 0.0;
-    std::uint32_t noise = 0x12345678u;
+    Noise noise{t.noiseStart};
     // The engine runs for a moment before the file starts, so the first sample already has
     // the steady waveform: no fade-in from the filters.
     const std::int64_t warmUp = kRate / 10;
@@ -54,15 +58,12 @@ void Engine(Track& t, Firing firing, Level level) {
         const double f = firing(s);
         phase += f / kRate;
         phase -= std::floor(phase);
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        const double n = static_cast<double>(noise) / 2147483648.0 - 1.0;
+        const double n = noise.Next();
         // Each firing is a sharp pulse that dies within the cycle.
         const double pulse = std::exp(-phase * 6.0) * 2.0 - 0.6;
-        const double raw =
-            pulse + 0.35 * n * std::exp(-phase * 3.0) + 0.4 * std::sin(2 * kPi * phase * 0.5);
-        const double a = 1.0 - std::exp(-2.0 * kPi * (300.0 + 3.0 * f) / kRate);
+        const double raw = pulse + 0.35 * n * std::exp(-phase * 3.0) +
+                           0.4 * std::sin(2 * std::numbers::pi * phase * 0.5);
+        const double a = 1.0 - std::exp(-2.0 * std::numbers::pi * (300.0 + 3.0 * f) / kRate);
         lp += a * (raw - lp);
         lp2 += a * (lp - lp2);
         if (i < 0) {
@@ -74,14 +75,14 @@ void Engine(Track& t, Firing firing, Level level) {
     }
 }
 
-void MakeStartCar() {
-    Track t(1.5);
+void MakeEnginePullingAway() {
+    Track t(1.5, NoiseStart("engine pulling away"));
     Engine(
         t,
         [](double s) {
             // Idle, then two throttle blips rising into a pull-away.
             return 28.0 + 50.0 * (1.0 - std::exp(-s * 2.2)) +
-                   10.0 * std::sin(kPi * s * 2.0) * std::exp(-s);
+                   10.0 * std::sin(std::numbers::pi * s * 2.0) * std::exp(-s);
         },
         [](double s) {
             const double in = std::min(1.0, s / 0.03);
@@ -89,8 +90,7 @@ void MakeStartCar() {
             return in * out * (0.55 + 0.45 * std::min(1.0, s / 0.5));
         });
     Saturate(t, 1.2);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/start_car.mp3");
+    WriteSound(t, game_files::kEnginePullingAway);
 }
 
 // Restarted every frame while the bus is fast, so only its first 50 ms are heard: it starts
@@ -98,21 +98,24 @@ void MakeStartCar() {
 // cycles, so a voice cut and restarted at 50 ms continues without a click, and the three
 // voices, a frame (1/60 s) apart, sit a third of a cycle apart and do not pile up into
 // clipping.
-void MakeRunningCar() {
-    Track t(1.0);
+void MakeEngineDrone() {
+    Track t(1.0, NoiseStart("engine drone"));
     Engine(
         t, [](double) { return 80.0; },
         [](double s) { return s < 0.1 ? 1.0 : std::exp(-(s - 0.1) * 4.0); });
     Saturate(t, 1.5);
-    // Three overlapping voices reach about 1.2 times the file's peak.
-    Normalise(t, -2.0);
-    WriteMp3(t, "snd/running_car.mp3");
+    WriteSound(t, game_files::kEngineDrone);
 }
 
-void MakeCutIn() {
-    Track t(1.5);
-    const Instrument bell{Wave::kSine, {0.002, 0.6, 0.0, 0.3}, 0.45, 0.0, 0, 0.5, 0, 0};
-    const Instrument sparkle{Wave::kTriangle, {0.002, 0.3, 0.0, 0.2}, 0.2, 0.3, 0, 0.5, 0, 0};
+void MakeBoardingChime() {
+    Track t(1.5, NoiseStart("boarding chime"));
+    const Instrument bell{.wave = Wave::kSine,
+                          .env = {.attack = 0.002, .decay = 0.6, .sustain = 0.0, .release = 0.3},
+                          .gain = 0.45};
+    const Instrument sparkle{.wave = Wave::kTriangle,
+                             .env = {.attack = 0.002, .decay = 0.3, .sustain = 0.0, .release = 0.2},
+                             .gain = 0.2,
+                             .pan = 0.3};
     const char* notes[] = {"C6", "E6", "G6", "C7"};
     for (int i = 0; i < 4; ++i) {
         const double at = i * 0.09;
@@ -123,15 +126,27 @@ void MakeCutIn() {
     PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("G6")), 0.6);
     PlayNote(t, bell, 0.36, 0.8, MidiToHz(NoteNumber("E6")), 0.6);
     Saturate(t, 2.5);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/cut-in.mp3");
+    WriteSound(t, game_files::kBoardingChime);
 }
 
-void MakeGoal() {
-    Track t(2.5);
-    const Instrument brass{Wave::kSaw, {0.02, 0.15, 0.7, 0.25}, 0.22, -0.2, 0.12, 0.5, 0, 2800};
-    const Instrument brass2{Wave::kSquare, {0.02, 0.15, 0.7, 0.25}, 0.14, 0.2, 0.12, 0.5, 0, 2200};
-    const Instrument drum{Wave::kNoise, {0.001, 0.12, 0.0, 0.05}, 0.35, 0.0, 0, 0.5, 0, 5000};
+void MakeGoalFanfare() {
+    Track t(2.5, NoiseStart("goal fanfare"));
+    const Instrument brass{.wave = Wave::kSaw,
+                           .env = {.attack = 0.02, .decay = 0.15, .sustain = 0.7, .release = 0.25},
+                           .gain = 0.22,
+                           .pan = -0.2,
+                           .vibrato = 0.12,
+                           .lowpass = 2800};
+    const Instrument brass2{.wave = Wave::kSquare,
+                            .env = {.attack = 0.02, .decay = 0.15, .sustain = 0.7, .release = 0.25},
+                            .gain = 0.14,
+                            .pan = 0.2,
+                            .vibrato = 0.12,
+                            .lowpass = 2200};
+    const Instrument drum{.wave = Wave::kNoise,
+                          .env = {.attack = 0.001, .decay = 0.12, .sustain = 0.0, .release = 0.05},
+                          .gain = 0.35,
+                          .lowpass = 5000};
     const double step = 0.12;
     // G C E | G - E | G (held) over a C major chord.
     const char* line = "G4:1 C5:1 E5:1 G5:2 E5:1 G5:8";
@@ -145,19 +160,18 @@ void MakeGoal() {
     }
     PlayNote(t, drum, 6 * step, 0.4, 3000, 1.0);
     Saturate(t, 2.0);
-    Normalise(t, kEffectPeakDb);
-    WriteMp3(t, "snd/goal.mp3");
+    WriteSound(t, game_files::kGoalFanfare);
 }
 
 }  // namespace
 
 void MakeEffects() {
-    MakeButton();
-    MakeCountdown();
-    MakeStartCar();
-    MakeRunningCar();
-    MakeCutIn();
-    MakeGoal();
+    MakeMenuBlip();
+    MakeCountdownBeeps();
+    MakeEnginePullingAway();
+    MakeEngineDrone();
+    MakeBoardingChime();
+    MakeGoalFanfare();
 }
 
 }  // namespace assetgen

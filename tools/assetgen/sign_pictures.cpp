@@ -49,11 +49,11 @@ void DrawBusStop() {
         Rect(cr, 20, 54 + i * 5, 10, 2);
         Fill(cr, pal::kNavy);
     }
-    SaveAlpha(p, "img/main/bus_stop.png");
+    SaveAlpha(p, game_files::kBusStop);
 }
 
 // A yellow diamond warning sign: bus stop ahead.
-void DrawWarning() {
+void DrawBusStopAheadSign() {
     Picture p(110, 110);
     cairo_t* cr = p.cr;
     const double outer[] = {55, 2, 108, 55, 55, 108, 2, 55};
@@ -69,11 +69,11 @@ void DrawWarning() {
     cairo_stroke(cr);
     BusPictogram(cr, 34, 22, 42, 27, pal::kInk, pal::kYellow);
     Lettering(cr, Font::kJapanese, 18, 55, 74, "バス停", pal::kInk, pal::kInk, 0.8);
-    SaveKeyed(p, "img/main/warning1.png");
+    SaveKeyed(p, game_files::kBusStopAhead);
 }
 
 // From start (x 20) to goal (x 320) inside the picture: x 90 and 390 on the screen.
-void DrawBar() {
+void DrawProgressBar() {
     Picture p(340, 28);
     cairo_t* cr = p.cr;
     RoundRect(cr, 8, 6, 324, 16, 8);
@@ -95,7 +95,7 @@ void DrawBar() {
     SetColour(cr, pal::kInk);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    SaveAlpha(p, "img/main/bar.png");
+    SaveAlpha(p, game_files::kProgressBar);
 }
 
 // Big lettering with a white halo outside the ink outline, so it reads on any background.
@@ -105,16 +105,16 @@ void BigLetters(cairo_t* cr, Font font, double size, double cx, double cy, const
     Lettering(cr, font, size, cx, cy, text, fill, pal::kInk, size * 0.08);
 }
 
-void DrawCountdown(const char* text, Rgb colour, const char* path) {
+void DrawCountdown(const char* text, Rgb colour, const game_files::GameFile& file) {
     Picture p(240, 240);
     // Shrink wide words so the outlines stay inside the picture.
     const double width = TextWidth(p.cr, Font::kLatin, 190, text);
     const double size = width > 180 ? 190 * 180 / width : 190;
     BigLetters(p.cr, Font::kLatin, size, 120, 120, text, colour);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
-void DrawFinish() {
+void DrawFinishBanner() {
     Picture p(400, 160);
     cairo_t* cr = p.cr;
     // Chequered ribbons above and below the word.
@@ -127,20 +127,20 @@ void DrawFinish() {
         }
     }
     BigLetters(cr, Font::kLatin, 74, 200, 80, "FINISH!", pal::kYellow);
-    SaveAlpha(p, "img/main/string/Finish.png");
+    SaveAlpha(p, game_files::kFinishBanner);
 }
 
 }  // namespace
 
 void DrawSignPictures() {
     DrawBusStop();
-    DrawWarning();
-    DrawBar();
-    DrawCountdown("3", pal::kRed, "img/main/string/3.png");
-    DrawCountdown("2", pal::kOrange, "img/main/string/2.png");
-    DrawCountdown("1", pal::kYellow, "img/main/string/1.png");
-    DrawCountdown("GO!", pal::kGreen, "img/main/string/GO.png");
-    DrawFinish();
+    DrawBusStopAheadSign();
+    DrawProgressBar();
+    DrawCountdown("3", pal::kRed, game_files::kCountdownThree);
+    DrawCountdown("2", pal::kOrange, game_files::kCountdownTwo);
+    DrawCountdown("1", pal::kYellow, game_files::kCountdownOne);
+    DrawCountdown("GO!", pal::kGreen, game_files::kCountdownGo);
+    DrawFinishBanner();
 }
 
 }  // namespace assetgen

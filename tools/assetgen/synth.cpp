@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 
 #include "draw.h"
 
 namespace assetgen {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // Band-limited step correction for the square and saw edges (poly-BLEP).
 double Blep(double t, double dt) {
@@ -30,18 +29,6 @@ double Blep(double t, double dt) {
     }
     return 0.0;
 }
-
-struct Noise {
-    std::uint32_t state;
-    double Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
-    }
-};
-
-std::uint32_t g_noteCounter = 0;
 
 double EnvelopeAt(const Envelope& e, double t, double length) {
     auto held = [&](double u) {
@@ -112,10 +99,18 @@ std::uint32_t OggCrc(const unsigned char* data, size_t size) {
 
 }  // namespace
 
-Track::Track(double seconds, double loopStartSeconds)
+double Noise::Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<double>(state) / 2147483648.0 - 1.0;
+}
+
+Track::Track(double seconds, std::uint32_t noiseStartValue, double loopStartSeconds)
     : left(static_cast<size_t>(std::llround(seconds * kRate)), 0.0f),
       right(left.size(), 0.0f),
-      loopStart(loopStartSeconds < 0 ? -1 : std::llround(loopStartSeconds * kRate)) {}
+      loopStart(loopStartSeconds < 0 ? -1 : std::llround(loopStartSeconds * kRate)),
+      noiseStart(noiseStartValue) {}
 
 double MidiToHz(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
@@ -135,14 +130,15 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
     }
     const double gl = inst.gain * velocity * std::sqrt(0.5 * (1.0 - inst.pan));
     const double gr = inst.gain * velocity * std::sqrt(0.5 * (1.0 + inst.pan));
-    Noise noise{0x9E3779B9u ^ (++g_noteCounter * 2654435761u)};
+    Noise noise{track.noiseStart ^ (++track.notes * 2654435761u)};
     if (noise.state == 0) {
         noise.state = 1;
     }
     double phase = 0.0;
     double held = 0.0;
     double filtered = 0.0;
-    const double alpha = inst.lowpass > 0 ? 1.0 - std::exp(-2.0 * kPi * inst.lowpass / kRate) : 1.0;
+    const double alpha =
+        inst.lowpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * inst.lowpass / kRate) : 1.0;
     const std::int64_t fade = 220;
     for (std::int64_t i = 0; i < limit; ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -152,7 +148,7 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
         }
         double semis = 0.0;
         if (inst.vibrato > 0 && t > 0.12) {
-            semis += inst.vibrato * std::sin(2 * kPi * 5.5 * (t - 0.12));
+            semis += inst.vibrato * std::sin(2 * std::numbers::pi * 5.5 * (t - 0.12));
         }
         if (inst.pitchDrop > 0) {
             semis -= inst.pitchDrop * std::min(1.0, t / 0.06);
@@ -176,7 +172,7 @@ void PlayNote(Track& track, const Instrument& inst, double from, double length, 
                 v = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
                 break;
             case Wave::kSine:
-                v = std::sin(2 * kPi * phase);
+                v = std::sin(2 * std::numbers::pi * phase);
                 break;
             case Wave::kNoise: {
                 // Sample-and-hold noise: its pitch sets how often it changes.
@@ -268,6 +264,22 @@ void Saturate(Track& track, double drive) {
     for (size_t i = 0; i < track.left.size(); ++i) {
         track.left[i] = static_cast<float>(std::tanh(drive * track.left[i]) / norm);
         track.right[i] = static_cast<float>(std::tanh(drive * track.right[i]) / norm);
+    }
+}
+
+void SoftLimit(Track& track, double ceilingDb) {
+    const double ceiling = std::pow(10.0, ceilingDb / 20.0);
+    const double knee = ceiling * std::pow(10.0, -3.0 / 20.0);
+    auto shape = [&](float& sample) {
+        const double x = std::fabs(sample);
+        if (x > knee) {
+            const double y = knee + (ceiling - knee) * std::tanh((x - knee) / (ceiling - knee));
+            sample = static_cast<float>(std::copysign(y, sample));
+        }
+    };
+    for (size_t i = 0; i < track.left.size(); ++i) {
+        shape(track.left[i]);
+        shape(track.right[i]);
     }
 }
 

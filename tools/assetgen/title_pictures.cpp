@@ -1,6 +1,7 @@
 // The title screen with its prompt, the difficulty buttons and their highlight frame, and the
 // result screen.
 #include <cmath>
+#include <numbers>
 
 #include "draw.h"
 #include "pictures.h"
@@ -8,8 +9,6 @@
 namespace assetgen {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 void Cloud(cairo_t* cr, double x, double y, double s) {
     const double parts[][3] = {{-30, 6, 22}, {0, -6, 28}, {30, 4, 22}, {10, 10, 24}};
@@ -25,11 +24,11 @@ void Cloud(cairo_t* cr, double x, double y, double s) {
 void Sun(cairo_t* cr, double x, double y, double r) {
     SetColour(cr, Rgb{255, 236, 150});
     for (int i = 0; i < 12; ++i) {
-        const double a = i * kPi / 6;
-        const double b = a + kPi / 16;
+        const double a = i * std::numbers::pi / 6;
+        const double b = a + std::numbers::pi / 16;
         cairo_move_to(cr, x + r * 1.1 * std::cos(a), y + r * 1.1 * std::sin(a));
-        cairo_line_to(cr, x + r * 1.7 * std::cos(a + kPi / 32),
-                      y + r * 1.7 * std::sin(a + kPi / 32));
+        cairo_line_to(cr, x + r * 1.7 * std::cos(a + std::numbers::pi / 32),
+                      y + r * 1.7 * std::sin(a + std::numbers::pi / 32));
         cairo_line_to(cr, x + r * 1.1 * std::cos(b), y + r * 1.1 * std::sin(b));
         cairo_close_path(cr);
     }
@@ -87,7 +86,7 @@ void CountryRoad(cairo_t* cr, double horizon, double bottom) {
     }
 }
 
-void DrawTitle() {
+void DrawTitleArt() {
     Picture p(480, 640);
     cairo_t* cr = p.cr;
     SetGradient(cr, 0, 0, pal::kSkyTop, 0, 300, pal::kSkyLow);
@@ -117,25 +116,25 @@ void DrawTitle() {
     RoundRect(cr, 120, 172, 240, 48, 24);
     FillOutline(cr, pal::kRed, 4);
     Lettering(cr, Font::kJapanese, 34, 240, 196, "まるみちバス", pal::kWhite, pal::kWhite, 0.5);
-    SaveAlpha(p, "img/title/title.png");
+    SaveAlpha(p, game_files::kTitleArt);
 }
 
-void DrawPrompt() {
+void DrawPressAnyKey() {
     Picture p(320, 40);
     Lettering(p.cr, Font::kLatin, 28, 160, 20, "PRESS ANY KEY", pal::kWhite, pal::kInk, 6);
-    SaveAlpha(p, "img/title/PRESS_ANY_KEY.png");
+    SaveAlpha(p, game_files::kPressAnyKey);
 }
 
-void DrawButton(const char* text, Rgb colour, const char* path) {
+void DrawDifficultyButton(const char* text, Rgb colour, const game_files::GameFile& file) {
     Picture p(150, 56);
     RoundRect(p.cr, 6, 6, 138, 44, 14);
     FillOutline(p.cr, colour, 4);
     Lettering(p.cr, Font::kLatin, 28, 75, 28, text, pal::kWhite, pal::kInk, 5);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 // The highlight frame behind the chosen button: a thick yellow ring, keyed inside and out.
-void DrawHighlight() {
+void DrawDifficultyHighlight() {
     Picture p(170, 72);
     cairo_t* cr = p.cr;
     RoundRect(cr, 3, 3, 164, 66, 20);
@@ -145,17 +144,17 @@ void DrawHighlight() {
     RoundRect(cr, 11, 11, 148, 50, 14);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr);
-    SaveKeyed(p, "img/title/sikaku.png");
+    SaveKeyed(p, game_files::kDifficultyHighlight);
 }
 
 }  // namespace
 
 void DrawTitlePictures() {
-    DrawTitle();
-    DrawPrompt();
-    DrawButton("EASY", pal::kGreen, "img/title/easy.png");
-    DrawButton("HARD", pal::kRed, "img/title/hard.png");
-    DrawHighlight();
+    DrawTitleArt();
+    DrawPressAnyKey();
+    DrawDifficultyButton("EASY", pal::kGreen, game_files::kEasyButton);
+    DrawDifficultyButton("HARD", pal::kRed, game_files::kHardButton);
+    DrawDifficultyHighlight();
 }
 
 // Red digits 128 px high go at y 170 to 300 from x 90, 140 or 190: that band stays light
@@ -187,7 +186,7 @@ void DrawResultPicture() {
     RoundRect(cr, 110, 588, 260, 36, 18);
     FillOutline(cr, pal::kNavy, 3);
     Lettering(cr, Font::kJapanese, 20, 240, 606, "SPACE でタイトルへ", pal::kWhite, pal::kWhite, 0);
-    SaveAlpha(p, "img/result/result.png");
+    SaveAlpha(p, game_files::kResultScreen);
 }
 
 }  // namespace assetgen

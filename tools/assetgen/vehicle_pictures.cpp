@@ -131,27 +131,28 @@ void DrawTruck(cairo_t* cr, int frame) {
 
 using FrameDrawer = void (*)(cairo_t*, int);
 
-void DrawStrip(FrameDrawer draw, const char* path) {
-    Picture p(150, 75);
-    for (int frame = 0; frame < 2; ++frame) {
+// The animation frames side by side, each drawn in its own 75 x 75 tile.
+void DrawObstacleStrip(FrameDrawer draw, const game_files::GameFile& file) {
+    Picture p(file.width, file.height);
+    for (int frame = 0; frame < file.tiles; ++frame) {
         cairo_save(p.cr);
-        Rect(p.cr, 75 * frame, 0, 75, 75);
+        Rect(p.cr, file.tileWidth * frame, 0, file.tileWidth, file.tileHeight);
         cairo_clip(p.cr);
-        cairo_translate(p.cr, 75 * frame, 0);
+        cairo_translate(p.cr, file.tileWidth * frame, 0);
         draw(p.cr, frame);
         cairo_restore(p.cr);
     }
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
-void DrawBusPicture(BusLook look, const char* path) {
+void DrawBusPicture(BusLook look, const game_files::GameFile& file) {
     Picture p(100, 130);
     DrawBusRear(p.cr, look);
-    SaveAlpha(p, path);
+    SaveAlpha(p, file);
 }
 
 // The progress marker: the retro bus in profile, driving to the right along the bar.
-void DrawIcon() {
+void DrawProgressMarker() {
     Picture p(32, 32);
     cairo_t* cr = p.cr;
     RoundRect(cr, 2, 7, 28, 17, 5);
@@ -172,7 +173,7 @@ void DrawIcon() {
         Ellipse(cr, x, 25, 3.5, 3.5);
         FillOutline(cr, pal::kTyre, 1.5);
     }
-    SaveAlpha(p, "img/main/icon.png");
+    SaveAlpha(p, game_files::kProgressMarker);
 }
 
 }  // namespace
@@ -268,12 +269,12 @@ void DrawBusRear(cairo_t* cr, BusLook look) {
 }
 
 void DrawVehiclePictures() {
-    DrawStrip(DrawCow, "img/main/obstacle/cattle.png");
-    DrawStrip(DrawCar, "img/main/obstacle/car.png");
-    DrawStrip(DrawTruck, "img/main/obstacle/track.png");
-    DrawBusPicture(BusLook::kRetro, "img/main/showa.png");
-    DrawBusPicture(BusLook::kModern, "img/main/nishitetsu.png");
-    DrawIcon();
+    DrawObstacleStrip(DrawCow, game_files::kCow);
+    DrawObstacleStrip(DrawCar, game_files::kCar);
+    DrawObstacleStrip(DrawTruck, game_files::kTruck);
+    DrawBusPicture(BusLook::kRetro, game_files::kRetroBus);
+    DrawBusPicture(BusLook::kModern, game_files::kModernBus);
+    DrawProgressMarker();
 }
 
 }  // namespace assetgen

@@ -1,0 +1,77 @@
+// Decodes the game's files on a thread of its own, in the order the game will first load them,
+// so that a load usually finds its file ready and a frame need not wait for the decoding.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/audio_decode.h"
+#include "platform/sdl/picture_decode.h"
+
+namespace platform::detail {
+
+class DecodeAhead final {
+public:
+    enum class Kind { kPicture, kSound };
+
+    struct Outcome {
+        bool ok = false;
+        std::string reason;  // why it failed
+        DecodedPicture picture;
+        DecodedSound sound;
+    };
+
+    enum class Found {
+        kNo,       // not on the list, already taken, or left for the caller to decode
+        kDecoded,  // outcome holds the result
+    };
+
+    DecodeAhead() = default;
+    ~DecodeAhead() { Stop(); }
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+    // Begins decoding paths in order: ".png" files as pictures, anything else as sound. Any
+    // earlier list is dropped first.
+    void Start(const std::vector<std::string>& paths);
+    // Ends the thread and drops whatever was not taken.
+    void Stop();
+
+    // The result for path. A file still waiting its turn is taken off the list (kNo: the caller
+    // decodes it at once, beside the thread); one being decoded is waited for.
+    Found Take(const std::string& path, Outcome& out);
+    // The same without waiting: kNo also while the file is being decoded or waiting its turn.
+    Found TakeIfDone(const std::string& path, Outcome& out);
+    // The first finished, untaken file of the kind, for work done ahead of its load.
+    Found TakeAnyDone(Kind kind, std::string& path, Outcome& out);
+    // True while path waits its turn or is being decoded.
+    bool Pending(const std::string& path);
+    // Returns when a file finishes or at until, whichever comes first.
+    void WaitForProgress(std::chrono::steady_clock::time_point until);
+
+private:
+    enum class State { kQueued, kDecoding, kDone, kTaken };
+    struct Entry {
+        std::string path;
+        Kind kind;
+        State state = State::kQueued;
+        Outcome outcome;
+    };
+
+    void Work();
+    Entry* Find(const std::string& path);
+    Found Hand(Entry& entry, Outcome& out);
+
+    std::mutex mutex_;
+    std::condition_variable progress_;
+    std::vector<Entry> entries_;
+    bool stop_ = false;
+    int done_ = 0;  // counts finished files, for WaitForProgress
+    std::thread thread_;
+};
+
+}  // namespace platform::detail

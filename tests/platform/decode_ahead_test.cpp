@@ -1,0 +1,209 @@
+// Files decoded in the background before their load: the loads give exactly what they give
+// without it, and a sound handed out before it is decoded plays once it is.
+#include "platform/sdl/decode_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/picture.h"
+#include "platform/sdl/audio_internal.h"
+#include "platform/sdl/backend.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "tests/platform/audio_fixtures.h"
+#include "tests/platform/video_fixture.h"
+
+namespace {
+
+using namespace audio_test;
+
+// Pictures and sounds of several sizes, some broken, in a folder of the test's own.
+class Files {
+public:
+    Files() {
+        for (int i = 0; i < 6; ++i) {
+            pictures.push_back(dir.File("p" + std::to_string(i) + ".png"));
+            Picture(pictures.back(), 40 + 30 * i, 20 + 10 * i, i);
+        }
+        broken = dir.File("broken.png");
+        WriteBytes(broken, {'\x89', 'P', 'N', 'G'});
+        for (int i = 0; i < 3; ++i) {
+            sounds.push_back(WriteSound(dir.File("s" + std::to_string(i) + ".ogg"), kOgg, 2, kRate,
+                                        Tone(kRate / 4 * (i + 1), 2, kRate, 220 + 110 * i, 6000)));
+        }
+        cutShort = dir.File("cut.ogg");
+        std::vector<char> bytes = ReadBytes(sounds[2]);
+        bytes.resize(bytes.size() * 3 / 4);
+        WriteBytes(cutShort, bytes);
+    }
+
+    // Everything, in the order given to PrepareFiles.
+    std::vector<const char*> List() const {
+        std::vector<const char*> list;
+        for (const std::string& p : pictures) {
+            list.push_back(p.c_str());
+        }
+        list.push_back(broken.c_str());
+        for (const std::string& s : sounds) {
+            list.push_back(s.c_str());
+        }
+        list.push_back(cutShort.c_str());
+        return list;
+    }
+
+    TempDir dir;
+    std::vector<std::string> pictures;
+    std::vector<std::string> sounds;
+    std::string broken;
+    std::string cutShort;
+
+private:
+    static void Picture(const std::string& path, int width, int height, int shade) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(surface, nullptr,
+                     SDL_MapRGBA(surface->format, static_cast<Uint8>(40 * shade), 200, 7, 255));
+        IMG_SavePNG(surface, path.c_str());
+        SDL_FreeSurface(surface);
+    }
+};
+
+// Loads in an order unlike the list's, drawing each picture; the handles, the frame and the
+// mixed sound.
+struct Loaded {
+    std::vector<int> handles;
+    std::vector<std::uint32_t> frame;
+    std::vector<std::int16_t> sound;
+    std::string errors;
+};
+
+Loaded LoadAll(const Files& files, bool ahead) {
+    Loaded run;
+    if (ahead) {
+        const std::vector<const char*> list = files.List();
+        platform::PrepareFiles(list.data(), static_cast<int>(list.size()));
+    }
+    platform::UseHeadless(platform::HeadlessVideo::kSoft, true);
+    EXPECT_EQ(platform::StartPlatform(), 0);
+    platform::SetTransparentColor(128, 128, 128);
+    testing::internal::CaptureStderr();
+    for (int i : {3, 0, 5}) {
+        run.handles.push_back(platform::LoadImageFile(files.pictures[i].c_str(), 0));
+    }
+    run.handles.push_back(platform::LoadSoundFile(files.sounds[1].c_str(), 3, -1));
+    run.handles.push_back(platform::LoadImageFile(files.broken.c_str(), 0));
+    run.handles.push_back(platform::LoadSoundFile(files.cutShort.c_str(), 3, -1));
+    for (int i : {1, 2, 4}) {
+        run.handles.push_back(platform::LoadImageFile(files.pictures[i].c_str(), 0));
+    }
+    run.handles.push_back(platform::LoadSoundFile(files.sounds[0].c_str(), 3, -1));
+    run.handles.push_back(platform::LoadImageFile(files.pictures[3].c_str(), 0));
+    run.errors = testing::internal::GetCapturedStderr();
+    for (int k = 0; k < 6; ++k) {
+        platform::DrawImageCentered(60 + 70 * k, 300, 1.0 + 0.25 * k, 0, k, 1, 0);
+    }
+    run.frame.resize(480 * 640);
+    EXPECT_TRUE(platform::ReadVisibleFrame(run.frame.data()));
+    EXPECT_EQ(platform::PlaySoundHandle(run.handles[3], platform::kPlayOnce, 1), 0);
+    EXPECT_EQ(platform::PlaySoundHandle(run.handles[9], platform::kPlayOnce, 1), 0);
+    run.sound = Render(kRate / 2);
+    platform::StopPlatform();
+    return run;
+}
+
+TEST(DecodeAhead, LoadsGiveWhatTheyGiveWithoutIt) {
+    Files files;
+    const Loaded plain = LoadAll(files, false);
+    const Loaded ahead = LoadAll(files, true);
+    EXPECT_EQ(plain.handles, (std::vector<int>{0, 1, 2, 0, -1, -1, 3, 4, 5, 1, 0}));
+    EXPECT_EQ(ahead.handles, plain.handles);
+    EXPECT_EQ(ahead.frame, plain.frame);
+    EXPECT_EQ(ahead.sound, plain.sound);
+    // The same lines, one for each broken file, once.
+    EXPECT_EQ(ahead.errors, plain.errors);
+    EXPECT_NE(plain.errors.find("broken.png: not a PNG"), std::string::npos) << plain.errors;
+    EXPECT_NE(plain.errors.find("cut.ogg: "), std::string::npos) << plain.errors;
+}
+
+TEST(DecodeAhead, StoppingMidwayLeavesNothingBehind) {
+    Files files;
+    const std::vector<const char*> list = files.List();
+    for (int i = 0; i < 5; ++i) {
+        platform::PrepareFiles(list.data(), static_cast<int>(list.size()));
+        platform::UseHeadless(platform::HeadlessVideo::kNone, false);
+        ASSERT_EQ(platform::StartPlatform(), 0);
+        if (i % 2 == 1) {
+            EXPECT_GE(platform::LoadSoundFile(files.sounds[2].c_str(), 3, -1), 0);
+        }
+        platform::StopPlatform();
+    }
+}
+
+// In the window a sound still being decoded is handed out at once; here the same, headless.
+class Unfinished : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::UseHeadless(platform::HeadlessVideo::kNone, true);
+        ASSERT_EQ(platform::StartPlatform(), 0);
+        platform::detail::LetSoundLoadsFinishLater(true);
+    }
+    void TearDown() override { platform::StopPlatform(); }
+
+    // Lets the background finish path, then gives the platform a moment to catch up.
+    static void Finish(const std::string& path) {
+        while (platform::detail::GetDecodeAhead().Pending(path)) {
+            platform::SleepMilliseconds(5);
+        }
+        platform::SleepMilliseconds(5);
+    }
+};
+
+TEST_F(Unfinished, ASoundHandedOutEarlyPlaysOnceDecoded) {
+    TempDir dir;
+    const std::string song =
+        WriteSound(dir.File("song.ogg"), kOgg, 2, kRate, Tone(kRate * 8, 2, kRate, 440, 8000));
+    platform::detail::GetDecodeAhead().Start({song});
+    const int handle = platform::LoadSoundFile(song.c_str(), 3, -1);
+    ASSERT_EQ(handle, 0);
+    EXPECT_EQ(platform::SetSoundLoopPosition(2400, handle), 0);
+    EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), 0);
+    Finish(song);
+    const std::vector<std::int16_t> out = Render(4096);
+    int loudest = 0;
+    for (int i = 0; i < 4096; ++i) {
+        loudest = std::max(loudest, std::abs(Left(out, i)));
+    }
+    EXPECT_GT(loudest, 4000);
+    EXPECT_EQ(platform::LoadSoundFile(song.c_str(), 3, -1), handle);
+}
+
+TEST_F(Unfinished, ADamagedSoundHandedOutEarlyPlaysNothingAndSaysWhy) {
+    TempDir dir;
+    const std::string good =
+        WriteSound(dir.File("good.ogg"), kOgg, 2, kRate, Tone(kRate * 4, 2, kRate, 440, 8000));
+    std::vector<char> bytes = ReadBytes(good);
+    bytes.resize(bytes.size() / 2);
+    const std::string cut = dir.File("cut.ogg");
+    WriteBytes(cut, bytes);
+    platform::detail::GetDecodeAhead().Start({cut});
+    testing::internal::CaptureStderr();
+    const int handle = platform::LoadSoundFile(cut.c_str(), 3, -1);
+    EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayOnce, 1), handle < 0 ? -1 : 0);
+    Finish(cut);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cut.ogg: "), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    const std::vector<std::int16_t> out = Render(4096);
+    for (int i = 0; i < 4096; ++i) {
+        ASSERT_LE(std::abs(Left(out, i)), kDither) << i;
+    }
+}
+
+}  // namespace
