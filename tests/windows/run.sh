@@ -115,8 +115,8 @@ window_of() { # PID: the window's id once the game shows one
     xdotool search --sync --onlyvisible --name '^Marumichi$' 2>/dev/null | head -n 1
 }
 
-start_game() {
-    (cd "$game" && exec wine marumichi.exe) >>"$work/game.log" 2>&1 &
+start_game() { # [FOLDER]: the working directory, the game's own by default
+    (cd "${1:-$game}" && exec wine "$game/marumichi.exe") >>"$work/game.log" 2>&1 &
     game_pid=$!
     pids+=("$game_pid")
     window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
@@ -151,7 +151,21 @@ if [ -n "${window:-}" ]; then
     kill -KILL "$game_pid"
     wait "$game_pid" 2>/dev/null
     sleep 1
-    check "after the first copy is killed, a new copy starts" start_game
+    # Started from another folder, it finds its pictures beside the executable.
+    check "after the first copy is killed, a new copy starts, from another working directory" \
+        start_game "$work"
+    shown=0
+    for _ in $(seq 50); do
+        import -window "$window" "$work/window-elsewhere.png" 2>/dev/null
+        difference=$(compare -metric MAE -crop 480x150+0+0 "$work/window-elsewhere.png" "$title" \
+            null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+        if [ -n "$difference" ] && awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }'; then
+            shown=1
+            break
+        fi
+        sleep 0.2
+    done
+    check "started from another folder, it shows the title picture too" test $shown -eq 1
     kill -KILL "$game_pid" 2>/dev/null
     wait "$game_pid" 2>/dev/null
 fi
