@@ -111,8 +111,23 @@ check "traces compared" test $traces -gt 0
 # The title as the Linux replay tool draws it.
 title=$work/trace-press_release-1-linux-shots/frame-00003.png
 
-window_of() { # PID: the window's id once the game shows one
+window_of() { # the window's id once the game shows one
     xdotool search --sync --onlyvisible --name '^Marumichi$' 2>/dev/null | head -n 1
+}
+
+# True once the window's top band matches the Linux tool's title; the screenshot goes to FILE.
+shows_title() { # FILE
+    local _
+    for _ in $(seq 50); do
+        import -window "$window" "$1" 2>/dev/null
+        difference=$(compare -metric MAE -crop 480x150+0+0 "$1" "$title" null: 2>&1 |
+            sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+        if [ -n "$difference" ] && awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }'; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
 }
 
 start_game() { # [FOLDER]: the working directory, the game's own by default
@@ -120,27 +135,18 @@ start_game() { # [FOLDER]: the working directory, the game's own by default
     game_pid=$!
     pids+=("$game_pid")
     window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
-    [ -n "$window" ]
+    [ -n "$window" ] || return 1
+    # The game runs only while its window has the focus, and no window manager gives it here.
+    xdotool windowfocus "$window" 2>/dev/null
+    return 0
 }
 
 check "the game opens a window captioned Marumichi" start_game
 if [ -n "${window:-}" ]; then
     geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     check "the window's client area is 480 x 640 ($geometry)" test "$geometry" = 480x640
-    xdotool windowfocus "$window" 2>/dev/null
     # The title picture: the window's pixels against the Linux tool's first frames.
-    shown=0
-    for _ in $(seq 50); do
-        import -window "$window" "$work/window.png" 2>/dev/null
-        difference=$(compare -metric MAE -crop 480x150+0+0 "$work/window.png" "$title" null: 2>&1 |
-            sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
-        if [ -n "$difference" ] && awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }'; then
-            shown=1
-            break
-        fi
-        sleep 0.2
-    done
-    check "the window shows the title picture (mean difference ${difference:-none})" test $shown -eq 1
+    check "the window shows the title picture" shows_title "$work/window.png"
 
     second=$(cd "$game" && wine marumichi.exe 2>&1 | tr -d '\r'; echo "exit ${PIPESTATUS[0]}")
     check "a second copy exits with status 255 and says why" \
@@ -154,18 +160,8 @@ if [ -n "${window:-}" ]; then
     # Started from another folder, it finds its pictures beside the executable.
     check "after the first copy is killed, a new copy starts, from another working directory" \
         start_game "$work"
-    shown=0
-    for _ in $(seq 50); do
-        import -window "$window" "$work/window-elsewhere.png" 2>/dev/null
-        difference=$(compare -metric MAE -crop 480x150+0+0 "$work/window-elsewhere.png" "$title" \
-            null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
-        if [ -n "$difference" ] && awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }'; then
-            shown=1
-            break
-        fi
-        sleep 0.2
-    done
-    check "started from another folder, it shows the title picture too" test $shown -eq 1
+    check "started from another folder, it shows the title picture too" \
+        shows_title "$work/window-elsewhere.png"
     kill -KILL "$game_pid" 2>/dev/null
     wait "$game_pid" 2>/dev/null
 fi
