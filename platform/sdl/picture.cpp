@@ -186,15 +186,22 @@ bool WarmUpDrawing() {
         texture = sheet.texture != nullptr ? sheet.texture : texture;
     }
     if (texture != nullptr) {
+        // Pictures at full and half opacity, blended or not; text is a white picture tinted.
         for (SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
-            SDL_SetTextureBlendMode(texture, blend);
-            SDL_SetTextureAlphaMod(texture, 128);
-            const SDL_Rect whole{0, 0, 4, 4};
-            const SDL_FRect scaled{8.5f, 0.5f, 3.0f, 3.0f};
-            SDL_RenderCopy(renderer, texture, nullptr, &whole);
-            SDL_RenderCopyF(renderer, texture, nullptr, &scaled);
+            for (Uint8 alpha : {Uint8{255}, Uint8{128}}) {
+                for (Uint8 green : {Uint8{255}, Uint8{0}}) {
+                    SDL_SetTextureBlendMode(texture, blend);
+                    SDL_SetTextureAlphaMod(texture, alpha);
+                    SDL_SetTextureColorMod(texture, 255, green, green);
+                    const SDL_Rect whole{0, 0, 4, 4};
+                    const SDL_FRect scaled{8.5f, 0.5f, 3.0f, 3.0f};
+                    SDL_RenderCopy(renderer, texture, nullptr, &whole);
+                    SDL_RenderCopyF(renderer, texture, nullptr, &scaled);
+                }
+            }
         }
         SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 128);
