@@ -18,15 +18,9 @@
 
 namespace platform {
 
-namespace detail {
-
-Backend& GetBackend();
-
-}  // namespace detail
-
 namespace {
 bool quitRequested = false;
-void CreateWindow();
+void OpenWindow();
 }  // namespace
 
 namespace detail {
@@ -44,7 +38,7 @@ DecodeAhead& GetDecodeAhead() {
 SDL_Renderer* Renderer() {
     auto& backend = GetBackend();
     if (backend.windowPending) {
-        CreateWindow();
+        OpenWindow();
     }
     return backend.renderer;
 }
@@ -184,7 +178,7 @@ bool StartVideo() {
 }
 
 // The window and its renderer, accelerated if the system has one. On failure the game ends.
-void CreateWindow() {
+void OpenWindow() {
     auto& backend = GetBackend();
     auto& settings = GetSettings();
     backend.windowPending = false;
