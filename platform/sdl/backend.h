@@ -20,10 +20,10 @@ struct Backend {
     bool loopbackAudio = false;
 
     SDL_Window* window = nullptr;
-    // Null whenever drawing must do nothing (not started, or headless without video), and in a
-    // window until it is made (rendererPending): reach it through Renderer() to draw.
+    // Null whenever drawing must do nothing (not started, or headless without video), and, with
+    // the window, until they are made (windowPending): reach it through Renderer() to draw.
     SDL_Renderer* renderer = nullptr;
-    bool rendererPending = false;
+    bool windowPending = false;
     SDL_Surface* offscreen = nullptr;  // headless drawing target
 
     int blendMode = 0;
@@ -32,8 +32,8 @@ struct Backend {
 
 Backend& GetBackend();
 
-// The renderer to draw with, made now if the window is still without one; null when drawing must
-// do nothing.
+// The renderer to draw with, made now with the window if they are still to come; null when
+// drawing must do nothing.
 SDL_Renderer* Renderer();
 
 class DecodeAhead;
@@ -51,6 +51,8 @@ void StopPictures();
 // to draw before its load.
 bool MakeNextTexture();
 bool PrepareNextPicture();
+// Draws once in every way the game will, where it is never seen, once per run.
+bool WarmUpDrawing();
 void StartText();
 void StopText();
 // Makes one glyph that PrepareText announced; false when none is waiting.

@@ -49,6 +49,7 @@ struct Pictures {
     std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
     // Sheets made ahead of their first load from files decoded in the background, by path.
     std::unordered_map<std::string, int> aheadSheets;
+    bool warmedUp = false;
     bool colourKeyed = false;
     Uint8 keyRed = 0, keyGreen = 0, keyBlue = 0;
     SDL_Color clear{0, 0, 0, 255};
@@ -168,6 +169,48 @@ bool MakeNextTexture() {
         }
     }
     return false;
+}
+
+bool WarmUpDrawing() {
+    auto& pictures = GetPictures();
+    SDL_Renderer* renderer = GetBackend().renderer;
+    if (pictures.warmedUp || renderer == nullptr) {
+        return false;
+    }
+    pictures.warmedUp = true;
+    // Every way the game draws, once, into the back buffer, which the first frame clears before
+    // anything is shown: a graphics driver that prepares its drawing code on first use does it
+    // now rather than in the first frame.
+    SDL_Texture* texture = nullptr;
+    for (const Sheet& sheet : pictures.sheets) {
+        texture = sheet.texture != nullptr ? sheet.texture : texture;
+    }
+    if (texture != nullptr) {
+        // Pictures at full and half opacity, blended or not; text is a white picture tinted.
+        for (SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+            for (Uint8 alpha : {Uint8{255}, Uint8{128}}) {
+                for (Uint8 green : {Uint8{255}, Uint8{0}}) {
+                    SDL_SetTextureBlendMode(texture, blend);
+                    SDL_SetTextureAlphaMod(texture, alpha);
+                    SDL_SetTextureColorMod(texture, 255, green, green);
+                    const SDL_Rect whole{0, 0, 4, 4};
+                    const SDL_FRect scaled{8.5f, 0.5f, 3.0f, 3.0f};
+                    SDL_RenderCopy(renderer, texture, nullptr, &whole);
+                    SDL_RenderCopyF(renderer, texture, nullptr, &scaled);
+                }
+            }
+        }
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 128);
+    const SDL_Rect rect{0, 8, 4, 4};
+    SDL_RenderFillRect(renderer, &rect);
+    // Reading a pixel back makes the driver carry it all out now.
+    std::uint32_t pixel = 0;
+    SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    return true;
 }
 
 bool PrepareNextPicture() {

@@ -18,15 +18,9 @@
 
 namespace platform {
 
-namespace detail {
-
-Backend& GetBackend();
-
-}  // namespace detail
-
 namespace {
 bool quitRequested = false;
-void CreateRenderer();
+void OpenWindow();
 }  // namespace
 
 namespace detail {
@@ -43,8 +37,8 @@ DecodeAhead& GetDecodeAhead() {
 
 SDL_Renderer* Renderer() {
     auto& backend = GetBackend();
-    if (backend.rendererPending) {
-        CreateRenderer();
+    if (backend.windowPending) {
+        OpenWindow();
     }
     return backend.renderer;
 }
@@ -95,8 +89,8 @@ bool RunIdleWork(Clock::time_point until) {
     bool did = false;
     while (Clock::now() < until) {
         const bool piece = detail::FinishPendingSounds() || detail::MakeNextTexture() ||
-                           detail::PrepareNextPicture() || detail::PrepareNextSound() ||
-                           detail::PrepareNextGlyph();
+                           detail::WarmUpDrawing() || detail::PrepareNextPicture() ||
+                           detail::PrepareNextSound() || detail::PrepareNextGlyph();
         if (!piece) {
             break;
         }
@@ -161,9 +155,10 @@ void ChoosePacing(SDL_Renderer* renderer, SDL_Window* window) {
     GetPacer().Reset(vsyncAt60Hz);
 }
 
-bool StartWindow() {
-    auto& backend = GetBackend();
-    auto& settings = GetSettings();
+// What a window needs from the system: a display and its video driver. The window itself and
+// its renderer come later, when there is first something to draw or in the start-up pause:
+// opening a graphics driver takes a while, and nothing is shown before the pause ends anyway.
+bool StartVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
         return false;
@@ -178,10 +173,18 @@ bool StartWindow() {
     }
     // Without pads the game still runs.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    GetBackend().windowPending = true;
+    return true;
+}
 
+// The window and its renderer, accelerated if the system has one. On failure the game ends.
+void OpenWindow() {
+    auto& backend = GetBackend();
+    auto& settings = GetSettings();
+    backend.windowPending = false;
     Uint32 flags = SDL_WINDOW_SHOWN;
-    // The renderer comes later; a window made without what its driver needs would be made anew
-    // then, under another window id.
+    // Made for the renderer's driver at once: otherwise the renderer would make it anew, under
+    // another window id.
     SDL_RendererInfo first{};
     if (SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
         SDL_strstr(first.name, "opengl") != nullptr) {
@@ -198,18 +201,9 @@ bool StartWindow() {
                          settings.clientWidth, settings.clientHeight, flags);
     if (backend.window == nullptr) {
         std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
-        return false;
+        quitRequested = true;
+        return;
     }
-    // The renderer comes later, when there is first something to draw, or in the start-up pause:
-    // starting a graphics driver takes a while and nothing is drawn before the pause ends.
-    backend.rendererPending = true;
-    return true;
-}
-
-// The window's renderer, accelerated if the system has one. On failure the game ends.
-void CreateRenderer() {
-    auto& backend = GetBackend();
-    backend.rendererPending = false;
     backend.renderer = SDL_CreateRenderer(backend.window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (backend.renderer == nullptr) {
@@ -226,7 +220,7 @@ void CreateRenderer() {
 
 void ReleaseVideo() {
     auto& backend = GetBackend();
-    backend.rendererPending = false;
+    backend.windowPending = false;
     if (backend.renderer != nullptr) {
         SDL_DestroyRenderer(backend.renderer);
         backend.renderer = nullptr;
@@ -322,7 +316,7 @@ int StartPlatform() {
             std::fprintf(stderr, "Marumichi: another copy is already running\n");
             return -1;
         }
-        if (!StartWindow()) {
+        if (!StartVideo()) {
             ReleaseVideo();
             GetLock().Release();
             return -1;
@@ -366,6 +360,9 @@ int PumpEvents() {
     }
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
+    }
+    if (!quitRequested) {
+        detail::Renderer();  // the window, if the pause did not make it
     }
     while (!quitRequested && !WindowActive()) {
         if (SDL_WaitEventTimeout(&event, kInactiveWaitMs) != 0) {

@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "app/game_files.h"
 #include "platform/headless.h"
 #include "platform/picture.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "app/game_files.h"
 
 namespace {
 
