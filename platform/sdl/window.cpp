@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -381,11 +382,21 @@ void PresentBackBuffer() {
         SDL_RenderFlush(backend.renderer);
         return;
     }
-    SDL_RenderPresent(backend.renderer);
     if (GetPacer().TrustsVsync()) {
+        SDL_RenderPresent(backend.renderer);
         RunIdleWork(Clock::now() + kIdleAfterVsync);
+        GetPacer().FramePresented();
+        return;
     }
+    // The frame is drawn to the end before the wait for its tick, so only the swap is left
+    // when the tick comes: a renderer whose drawing time varies from frame to frame (software
+    // drawing, a virtual display) then shows its frames evenly spaced all the same.
+    SDL_RenderFlush(backend.renderer);
+    const SDL_Rect corner{0, 0, 1, 1};
+    std::uint32_t pixel = 0;
+    SDL_RenderReadPixels(backend.renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     GetPacer().FramePresented();
+    SDL_RenderPresent(backend.renderer);
 }
 
 void StopPlatform() {

@@ -28,7 +28,12 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 now() { date +%s%N; }
 marks=()
 mark() { marks+=("$1 $(now)"); }
-tap() { xdotool key --window "$window" "$1"; }
+# Held for 60 ms, longer than a frame, so that games which read keys only as a state see them too.
+tap() {
+    xdotool keydown --window "$window" "$1"
+    sleep 0.06
+    xdotool keyup --window "$window" "$1"
+}
 # The colour of the window's pixel at x,y as "r,g,b".
 pixel() {
     import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
@@ -67,9 +72,13 @@ kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=
 
-# Each change of scene happens within 400 ms of the key that asks for it.
+# Each change of scene happens within 500 ms of the key that asks for it: the worst interval that
+# overlaps that time is its cost.
 printf '%s\n' "${marks[@]}" >"$tmp/marks"
-awk -v launch="$launch" '
+sort -n "$tmp/presents" | awk 'NR > 1 { print ($1 - last) / 1e6 } { last = $1 }' | sort -n >"$tmp/sorted"
+median=$(awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' "$tmp/sorted")
+p99=$(awk '{ v[NR] = $1 } END { print v[int(NR * 0.99)] }' "$tmp/sorted")
+awk -v launch="$launch" -v median="$median" -v p99="$p99" '
     FNR == NR { n = split($0, f, " "); label[NR] = substr($0, 1, length($0) - length(f[n]) - 1);
                 at[NR] = f[n]; marks = NR; next }
     { t[++frames] = $1 }
@@ -82,13 +91,15 @@ awk -v launch="$launch" '
             if (d > 25) over++
         }
         printf "frames                     %8d\n", frames
+        printf "median interval            %8.1f ms\n", median
+        printf "99th percentile interval   %8.1f ms\n", p99
         printf "worst interval             %8.1f ms\n", worst
         printf "intervals over 25 ms       %8d\n", over
         for (m = 1; m <= marks; ++m) {
-            end = at[m] + 400e6
+            end = at[m] + 500e6
             w = 0
             for (i = 2; i <= frames; ++i) {
-                if (t[i] > at[m] && t[i] <= end) {
+                if (t[i] > at[m] && t[i - 1] < end) {
                     d = (t[i] - t[i - 1]) / 1e6
                     if (d > w) w = d
                 }
