@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "scene_rig.h"
 #include "app/game_files.h"
+#include "scene_rig.h"
 
 namespace {
 

@@ -194,7 +194,8 @@ int Run(const Options& options, const replay::Script& script) {
     if (!options.trace.empty()) {
         out.trace = std::fopen(options.trace.c_str(), "wb");
         if (out.trace == nullptr) {
-            std::fprintf(stderr, "marumichi-replay: %s: %s\n", replay::Quote(options.trace, replay::kQuotedPath).c_str(),
+            std::fprintf(stderr, "marumichi-replay: %s: %s\n",
+                         replay::Quote(options.trace, replay::kQuotedPath).c_str(),
                          std::strerror(errno));
             return kExitFailed;
         }
@@ -203,7 +204,8 @@ int Run(const Options& options, const replay::Script& script) {
         std::error_code ec;
         std::filesystem::create_directories(options.shots, ec);
         if (ec) {
-            std::fprintf(stderr, "marumichi-replay: %s: %s\n", replay::Quote(options.shots, replay::kQuotedPath).c_str(),
+            std::fprintf(stderr, "marumichi-replay: %s: %s\n",
+                         replay::Quote(options.shots, replay::kQuotedPath).c_str(),
                          ec.message().c_str());
             return kExitFailed;
         }

@@ -159,8 +159,8 @@ bool LoadScript(const std::string& path, Script& script, std::string& error) {
         return false;
     }
     if (got > kMaxScriptBytes) {
-        error = Quote(path, kQuotedPath) + ": larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                " MiB; a script is at most that";
+        error = Quote(path, kQuotedPath) + ": larger than " +
+                std::to_string(kMaxScriptBytes >> 20) + " MiB; a script is at most that";
         return false;
     }
     text.resize(got);
