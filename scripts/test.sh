@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test headless, then
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the platform's tests under
-# ThreadSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the platform's tests under
+# ThreadSanitizer, and last the Windows build's tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -22,3 +22,4 @@ cmake -S . -B build-thread -DMARUMICHI_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DMARUMICHI_SANITIZE=thread >/dev/null
 cmake --build build-thread -j2 --target platform_tests
 (cd build-thread && ctest --output-on-failure -j2 -L platform)
+scripts/windows.sh --test
