@@ -208,8 +208,9 @@ bool WarmUpDrawing() {
     const SDL_Rect rect{0, 8, 4, 4};
     SDL_RenderFillRect(renderer, &rect);
     // Reading a pixel back makes the driver carry it all out now.
+    const SDL_Rect one{0, 8, 1, 1};
     std::uint32_t pixel = 0;
-    SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     return true;
 }
 
