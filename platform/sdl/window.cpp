@@ -183,23 +183,29 @@ void OpenWindow() {
     auto& backend = GetBackend();
     auto& settings = GetSettings();
     backend.windowPending = false;
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    // Made for the renderer's driver at once: otherwise the renderer would make it anew, under
-    // another window id.
-    SDL_RendererInfo first{};
-    if (SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
-        SDL_strstr(first.name, "opengl") != nullptr) {
-        flags |= SDL_WINDOW_OPENGL;
-    }
+    // Hidden until its renderer is made: a renderer that needs other window flags makes the
+    // window anew, and the player (or a tool that found it by name) would see one vanish.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (settings.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
     if (!settings.windowed) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    backend.window =
-        SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         settings.clientWidth, settings.clientHeight, flags);
+    // Made for the renderer's driver at once, so that usually no window is made twice; without
+    // OpenGL on the display (no GLX), an ordinary window.
+    SDL_RendererInfo first{};
+    if (SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
+        SDL_strstr(first.name, "opengl") != nullptr) {
+        backend.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, settings.clientWidth,
+                                          settings.clientHeight, flags | SDL_WINDOW_OPENGL);
+    }
+    if (backend.window == nullptr) {
+        backend.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, settings.clientWidth,
+                                          settings.clientHeight, flags);
+    }
     if (backend.window == nullptr) {
         std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
         quitRequested = true;
@@ -216,6 +222,7 @@ void OpenWindow() {
         return;
     }
     ChoosePacing(backend.renderer, backend.window);
+    SDL_ShowWindow(backend.window);
     SDL_RaiseWindow(backend.window);
 }
 

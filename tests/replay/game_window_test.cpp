@@ -187,7 +187,11 @@ bool WaitForBand(const std::string& display, const std::string& window, const Pi
     return false;
 }
 
-TEST(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
+// A display as it comes, and one without OpenGL (no GLX, as on some remote desktops), where
+// the game must fall back to a plain window and software drawing.
+class GameWindow : public testing::TestWithParam<const char*> {};
+
+TEST_P(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     for (const char* program : {"Xvfb", "xdotool", "import", "timeout"}) {
         if (!HaveProgram(program)) {
             GTEST_SKIP() << program << " is not installed";
@@ -195,7 +199,8 @@ TEST(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     }
     // The same moments from the replay tool: the title, the difficulty choice with the cursor
     // on easy and then on hard, and the countdown's darkened road.
-    const std::string folder = replay_test::OutputFolder("GameWindow");
+    const std::string folder = replay_test::OutputFolder(
+        std::string("GameWindow-") + testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string script = folder + "/taps.txt";
     std::ofstream(script) << "5 z\n5 -\n5 right\n5 -\n1 space\n40 -\n";
     std::string errors;
@@ -218,9 +223,12 @@ TEST(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     Child server;
-    ASSERT_TRUE(
-        server.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "800x800x24", "-nolisten", "tcp"},
-                     "/", {}, fds[1]));
+    std::vector<std::string> serverArguments = {"Xvfb", "-displayfd", "3",         "-screen",
+                                                "0",    "800x800x24", "-nolisten", "tcp"};
+    if (*GetParam() != '\0') {
+        serverArguments.insert(serverArguments.end(), {"-extension", GetParam()});
+    }
+    ASSERT_TRUE(server.Start(serverArguments, "/", {}, fds[1]));
     close(fds[1]);
     std::string number;
     pollfd readable{fds[0], POLLIN, 0};
@@ -241,14 +249,16 @@ TEST(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
 
     Child game;
     ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR, environment, -1, errorFile));
-    std::string window = Capture(display, "xdotool search --sync --name '^Marumichi$'", 10);
+    std::string window =
+        Capture(display, "xdotool search --sync --onlyvisible --name '^Marumichi$'", 10);
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << "no window named Marumichi";
     Capture(display, "xdotool windowfocus --sync " + window);
 
     double difference = 0;
     ASSERT_TRUE(WaitForBand(display, window, title, kTop, 10s, difference))
-        << "the window does not show the title; difference " << difference;
+        << "the window does not show the title; difference " << difference
+        << "; the game said: " << replay_test::ReadFile(errorFile);
 
     // Taps as xdotool makes them by default, a press and its release about 12 ms apart: often
     // both between two frames.
@@ -279,5 +289,11 @@ TEST(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused) {
     EXPECT_EQ(second, "Marumichi: another copy is already running\nexit 255\n");
     EXPECT_TRUE(game.Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, GameWindow, testing::Values("", "GLX"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return *param.param == '\0' ? std::string("AsItComes")
+                                                         : std::string("WithoutOpenGL");
+                         });
 
 }  // namespace
