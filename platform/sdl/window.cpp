@@ -154,6 +154,8 @@ void ChoosePacing(SDL_Renderer* renderer, SDL_Window* window) {
         SDL_RenderSetVSync(renderer, 0);
     }
     GetPacer().Reset(vsyncAt60Hz);
+    GetBackend().readBackBeforeWait =
+        info.name != nullptr && SDL_strncmp(info.name, "opengl", 6) == 0;
 }
 
 // What a window needs from the system: a display and its video driver. The window itself and
@@ -399,9 +401,11 @@ void PresentBackBuffer() {
     // when the tick comes: a renderer whose drawing time varies from frame to frame (software
     // drawing, a virtual display) then shows its frames evenly spaced all the same.
     SDL_RenderFlush(backend.renderer);
-    const SDL_Rect corner{0, 0, 1, 1};
-    std::uint32_t pixel = 0;
-    SDL_RenderReadPixels(backend.renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    if (backend.readBackBeforeWait) {
+        const SDL_Rect corner{0, 0, 1, 1};
+        std::uint32_t pixel = 0;
+        SDL_RenderReadPixels(backend.renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    }
     GetPacer().FramePresented();
     SDL_RenderPresent(backend.renderer);
 }
