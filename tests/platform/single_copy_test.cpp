@@ -1,3 +1,4 @@
+// Linux's own side of the single-copy lock: its name per user and display session.
 #include "platform/sdl/single_copy.h"
 
 #include <gtest/gtest.h>
@@ -11,41 +12,6 @@
 namespace {
 
 using platform::detail::SingleCopyLock;
-
-// A name of this process's own, so that a running game or a parallel test is left alone.
-std::string TestName(const char* what) {
-    return std::string("marumichi-test-") + what + "-" + std::to_string(getpid());
-}
-
-TEST(SingleCopyLock, OnlyOneHolderUntilReleased) {
-    std::string name = TestName("lock");
-    SingleCopyLock first;
-    SingleCopyLock second;
-    ASSERT_TRUE(first.Acquire(name.c_str()));
-    EXPECT_FALSE(second.Acquire(name.c_str()));
-    EXPECT_FALSE(second.Held());
-    EXPECT_TRUE(first.Held());
-    first.Release();
-    EXPECT_TRUE(second.Acquire(name.c_str()));
-    EXPECT_FALSE(first.Acquire(name.c_str()));
-}
-
-TEST(SingleCopyLock, EndsWithItsHolder) {
-    std::string name = TestName("scope");
-    {
-        SingleCopyLock held;
-        ASSERT_TRUE(held.Acquire(name.c_str()));
-    }
-    SingleCopyLock later;
-    EXPECT_TRUE(later.Acquire(name.c_str()));
-}
-
-TEST(SingleCopyLock, OtherNamesAreIndependent) {
-    SingleCopyLock a;
-    SingleCopyLock b;
-    EXPECT_TRUE(a.Acquire(TestName("a").c_str()));
-    EXPECT_TRUE(b.Acquire(TestName("b").c_str()));
-}
 
 TEST(SingleCopyName, OnePerUserAndDisplaySession) {
     using platform::detail::SingleCopyNameFor;

@@ -1,5 +1,5 @@
-// The single-copy lock as a named mutex: one holder at a time, in this process or another, and a
-// holder that is killed leaves no trace behind.
+// The single-copy lock as a named mutex: a holder in another process that is killed leaves no
+// trace behind. What every system's lock promises is in tests/platform/single_copy_lock_test.cpp.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -58,29 +58,6 @@ private:
     PROCESS_INFORMATION process_{};
     bool started_ = false;
 };
-
-TEST(SingleCopyLockWindows, OnlyOneHolderUntilReleased) {
-    const std::string name = TestName("lock");
-    SingleCopyLock first;
-    SingleCopyLock second;
-    ASSERT_TRUE(first.Acquire(name.c_str()));
-    EXPECT_FALSE(second.Acquire(name.c_str()));
-    EXPECT_FALSE(second.Held());
-    EXPECT_TRUE(first.Held());
-    first.Release();
-    EXPECT_TRUE(second.Acquire(name.c_str()));
-    EXPECT_FALSE(first.Acquire(name.c_str()));
-}
-
-TEST(SingleCopyLockWindows, EndsWithItsHolder) {
-    const std::string name = TestName("scope");
-    {
-        SingleCopyLock held;
-        ASSERT_TRUE(held.Acquire(name.c_str()));
-    }
-    SingleCopyLock later;
-    EXPECT_TRUE(later.Acquire(name.c_str()));
-}
 
 TEST(SingleCopyLockWindows, AnotherProcessHoldsItUntilItIsKilled) {
     const std::string name = TestName("process");
