@@ -223,8 +223,10 @@ void OpenWindow() {
         quitRequested = true;
         return;
     }
-    ChoosePacing(backend.renderer, backend.window);
+    // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
+    // wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
+    ChoosePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
 }
 

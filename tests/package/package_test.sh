@@ -107,7 +107,7 @@ run_game() {
     (cd "$scratch" && exec "$1" --ignored-argument 2>"$scratch/$2.err") &
     game=$!
     local window
-    window=$(timeout 15 xdotool search --sync --name '^Marumichi$' | head -1) || true
+    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Marumichi$' | head -1) || true
     if [ -z "$window" ]; then
         fail "$2: no window named Marumichi"
         kill "$game" 2>/dev/null || true
@@ -117,7 +117,7 @@ run_game() {
     fi
     local difference=1
     for _ in $(seq 50); do
-        if import -window "$window" -depth 8 "$scratch/$2.png" 2>/dev/null; then
+        if timeout 10 import -window "$window" -depth 8 "$scratch/$2.png" 2>/dev/null; then
             convert "$scratch/$2.png" -crop "$band" +repage "$scratch/$2-band.png"
             # compare exits 1 when the pictures differ at all.
             difference=$(compare -metric MAE "$scratch/$2-band.png" "$scratch/want.png" null: 2>&1 |
@@ -147,7 +147,7 @@ mkdir -p "$scratch/lone"
 cp "$root/usr/games/marumichi" "$scratch/lone/"
 (cd "$scratch" && exec "$scratch/lone/marumichi" 2>"$scratch/lone.err") &
 game=$!
-timeout 15 xdotool search --sync --name '^Marumichi$' >/dev/null || fail "lone: no window"
+timeout 15 xdotool search --sync --onlyvisible --name '^Marumichi$' >/dev/null || fail "lone: no window"
 sleep 0.5
 kill "$game"
 wait "$game" || true

@@ -118,8 +118,10 @@ window_of() { # the window's id once the game shows one
 # True once the window's top band matches the Linux tool's title; the screenshot goes to FILE.
 shows_title() { # FILE
     local _
+    # Without a window import would wait for a click on one.
+    [ -n "${window:-}" ] || return 1
     for _ in $(seq 50); do
-        import -window "$window" "$1" 2>/dev/null
+        timeout 10 import -window "$window" "$1" 2>/dev/null
         difference=$(compare -metric MAE -crop 480x150+0+0 "$1" "$title" null: 2>&1 |
             sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
         if [ -n "$difference" ] && awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }'; then

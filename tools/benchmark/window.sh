@@ -36,7 +36,7 @@ tap() {
 }
 # The colour of the window's pixel at x,y as "r,g,b".
 pixel() {
-    import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    timeout 5 import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
 }
 
@@ -44,7 +44,7 @@ launch=$(now)
 (cd "$(dirname "$game")" &&
     MARUMICHI_PRESENT_LOG="$tmp/presents" LD_PRELOAD="$tmp/present_clock.so" exec "$game") &
 game_pid=$!
-window=$(xdotool search --sync --name '^Marumichi$' | head -n1)
+window=$(xdotool search --sync --onlyvisible --name '^Marumichi$' | head -n1)
 xdotool windowfocus --sync "$window"
 while [ ! -s "$tmp/presents" ]; do sleep 0.05; done
 sleep 1.5
