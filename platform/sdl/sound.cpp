@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -305,16 +304,6 @@ void StopAudio() {
 
 bool AudioDeviceOpen() {
     return HasDevice();
-}
-
-bool SoundDevicePlays() {
-    const Audio& audio = GetAudio();
-    if (audio.device == nullptr || audio.render != nullptr) {
-        return false;
-    }
-    const ALCchar* name = alcGetString(audio.device, ALC_DEVICE_SPECIFIER);
-    // OpenAL Soft's stand-in when the system offers no device.
-    return name != nullptr && std::string_view(name) != "No Output";
 }
 
 }  // namespace detail

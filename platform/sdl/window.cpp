@@ -345,11 +345,8 @@ int StartPlatform() {
     if (backend.headless && !backend.loopbackAudio) {
         // A headless run without loopback stays silent: no real output device is opened.
         detail::StopAudio();
-    } else {
-        const bool started = detail::StartAudio(backend.loopbackAudio);
-        if (!backend.headless && (!started || !detail::SoundDevicePlays())) {
-            Report("no sound device; the game plays on without sound");
-        }
+    } else if (!detail::StartAudio(backend.loopbackAudio) && !backend.headless) {
+        Report("no sound device; the game plays on without sound");
     }
     return 0;
 }
