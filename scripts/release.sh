@@ -51,7 +51,7 @@ linux() {
         xz -9 -T1 >"$folder/$name.tar.xz"
     tar -xJf "$folder/$name.tar.xz" -C "$folder/work"
     (cd "$source" && scripts/package.sh)
-    cp "$source/build-package/marumichi_${version}_$(dpkg --print-architecture).deb" "$folder/"
+    cp "$source/build-package/$deb" "$folder/"
     say "made the .deb in $folder"
 }
 
@@ -106,12 +106,35 @@ written() {
     done < <(artefacts "$folder")
 }
 
+# compare NAME...: says whether each artefact is the same in both builds, and where not.
+compare() {
+    local f
+    for f in "$@"; do
+        if [ ! -f "$out/$f" ] || [ ! -f "$again/$f" ]; then
+            echo "DIFFERS: $f is made by one build only"
+            problems=$((problems + 1))
+        elif cmp -s "$out/$f" "$again/$f"; then
+            echo "same:    $f"
+        else
+            echo "DIFFERS: $f"
+            problems=$((problems + 1))
+            diffoscope --no-progress --text - --max-report-size 400000 "$out/$f" "$again/$f" |
+                head -n 400 || true
+        fi
+    done
+}
+
 problems=0
 out=$root/build-release
 again=$root/build-release-check
-# The .debs first: Windows libraries that another clone is still building get that long to finish.
+deb=marumichi_${version}_$(dpkg --print-architecture).deb
+# The .debs first, compared at once: Windows libraries that another clone is still building get
+# that long to finish.
 (umask 022 && linux "$out")
-[ $check -eq 1 ] && (umask 077 && linux "$again")
+if [ $check -eq 1 ]; then
+    (umask 077 && linux "$again")
+    compare "$name.tar.xz" "$deb"
+fi
 (umask 022 && others "$out")
 say "made $out:"
 list "$out"
@@ -124,19 +147,9 @@ fi
 say "made $again"
 written "$out" "$out/work" "$again/work" "$HOME/"
 written "$again" "$out/work" "$again/work" "$HOME/"
-while IFS= read -r f; do
-    if [ ! -f "$out/$f" ] || [ ! -f "$again/$f" ]; then
-        echo "DIFFERS: $f is made by one build only"
-        problems=$((problems + 1))
-    elif cmp -s "$out/$f" "$again/$f"; then
-        echo "same:    $f"
-    else
-        echo "DIFFERS: $f"
-        problems=$((problems + 1))
-        diffoscope --no-progress --text - --max-report-size 400000 "$out/$f" "$again/$f" |
-            head -n 400 || true
-    fi
-done < <({ artefacts "$out" && artefacts "$again"; } | LC_ALL=C sort -u)
+mapfile -t rest < <({ artefacts "$out" && artefacts "$again"; } | LC_ALL=C sort -u |
+    grep -vxF -e "$name.tar.xz" -e "$deb")
+compare "${rest[@]}"
 if [ $problems -ne 0 ]; then
     say "the two builds differ or hold build paths ($problems problems)"
     exit 1
