@@ -37,7 +37,9 @@ fi
 
 # The version is project()'s; every date written into an artefact is the last commit's.
 version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+# Both builds of --check from this commit, whatever is committed meanwhile.
+commit=$(git rev-parse HEAD)
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
 export SOURCE_DATE_EPOCH
 name=marumichi-$version
 
@@ -47,7 +49,7 @@ linux() {
     rm -rf "$folder"
     mkdir -p "$folder/work"
     # git archive dates every entry with the commit and gives modes by its own umask, not ours.
-    git -c tar.umask=0022 archive --format=tar --prefix="$name/" HEAD |
+    git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" |
         xz -9 -T1 >"$folder/$name.tar.xz"
     tar -xJf "$folder/$name.tar.xz" -C "$folder/work"
     (cd "$source" && scripts/package.sh)
