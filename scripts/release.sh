@@ -26,13 +26,11 @@ if ! git diff-index --quiet HEAD --; then
     echo "release.sh: uncommitted changes; a release is made from a commit" >&2
     exit 2
 fi
+. scripts/lib.sh
 scripts/deps.sh
+install_missing unzip
 if [ $check -eq 1 ] && ! command -v diffoscope >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: diffoscope-minimal unzip"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
-        diffoscope-minimal unzip
+    install_missing diffoscope-minimal
 fi
 
 # The version is project()'s; every date written into an artefact is the last commit's.

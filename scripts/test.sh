@@ -5,14 +5,15 @@
 # and the Windows zip are each packed twice, under different umasks, and must be the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 scripts/deps.sh
 
 run() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -DMARUMICHI_WERROR=ON "$@" >/dev/null
-    cmake --build "$dir" -j2
-    (cd "$dir" && ctest --output-on-failure -j2)
+    cmake --build "$dir" -j"$cores"
+    (cd "$dir" && ctest --output-on-failure -j"$cores")
 }
 
 run build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -21,8 +22,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # The platform's threads under ThreadSanitizer: its own tests only.
 cmake -S . -B build-thread -DMARUMICHI_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DMARUMICHI_SANITIZE=thread >/dev/null
-cmake --build build-thread -j2 --target platform_tests
-(cd build-thread && ctest --output-on-failure -j2 -L platform)
+cmake --build build-thread -j"$cores" --target platform_tests
+(cd build-thread && ctest --output-on-failure -j"$cores" -L platform)
 scripts/windows.sh --test
 zip=$(echo build-windows/marumichi-*-windows-x64.zip)
 cp "$zip" build-windows/packed-before.zip
