@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 scripts/deps.sh
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# The same .deb from every build of a commit: its dates are the commit's, and the modes of the
+# files cpack makes do not follow the caller's umask (dpkg-buildpackage sets the same).
+SOURCE_DATE_EPOCH=$(scripts/source-date.sh)
+export SOURCE_DATE_EPOCH
+umask 022
 # CMAKE_BUILD_TYPE None: the optimisation and hardening come from dpkg-buildflags alone.
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DMARUMICHI_TESTS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test headless, then
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the platform's tests under
-# ThreadSanitizer, and last the Windows build's tests under wine.
+# ThreadSanitizer, and last the Windows build's tests under wine. The .deb (in the package test)
+# and the Windows zip are each packed twice, under different umasks, and must be the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -24,3 +25,8 @@ cmake -S . -B build-thread -DMARUMICHI_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-thread -j"$cores" --target platform_tests
 (cd build-thread && ctest --output-on-failure -j"$cores" -L platform)
 scripts/windows.sh --test
+zip=$(echo build-windows/marumichi-*-windows-x64.zip)
+cp "$zip" build-windows/packed-before.zip
+(umask 077 && scripts/windows.sh >/dev/null)
+cmp build-windows/packed-before.zip "$zip" ||
+    { echo "test.sh: two packs of the Windows zip differ (scripts/release.sh --check says where)"; exit 1; }

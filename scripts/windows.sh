@@ -37,16 +37,24 @@ while IFS= read -r f; do deps_files+=("$f"); done \
 key=$(sha256sum "${deps_files[@]}" | sha256sum | cut -c1-16)
 prefix=$cache/windows-deps-$key
 say "libraries in $prefix"
-scripts/windows-deps.sh "$prefix"
+# One build of the libraries at a time: the cache is shared by every clone on the machine.
+mkdir -p "$cache"
+flock "$prefix.lock" scripts/windows-deps.sh "$prefix"
 say "libraries ready"
 
 # --- The game --------------------------------------------------------------------------------
 out=$root/build-windows
+# Wherever the zip holds a date (the programs' and DLLs' headers, its entries), this one.
+SOURCE_DATE_EPOCH=$(scripts/source-date.sh)
+export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # Pictures and sounds come from the asset generator, which runs on this machine.
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
-cmake --build "$out/native" -j"$cores" --target marumichi_assets marumichi-replay
+# The native replay tool only for the tests, which compare its runs with the Windows one's.
+native_targets=(marumichi_assets)
+[ $run_tests -eq 1 ] && native_targets+=(marumichi-replay)
+cmake --build "$out/native" -j"$cores" --target "${native_targets[@]}"
 
 cross_targets=(marumichi marumichi-replay)
 [ $run_tests -eq 1 ] && cross_targets+=(windows_tests)
@@ -100,8 +108,14 @@ printf '\xef\xbb\xbf%s\n' "$agreement" >"$package/IPA_Font_License_Agreement_v1.
 for f in "$prefix"/share/licenses/*.txt; do
     sed -e 's/\r$//' -e 's/$/\r/' "$f" >"$package/licenses/$(basename "$f")"
 done
-sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$package/README.txt"
-(cd "$out" && zip -q -r -9 -X "$name.zip" "$name")
+{ sed -e "s/@VERSION@/$version/" packaging/windows/README.txt && echo && scripts/changes.sh; } |
+    sed -e 's/$/\r/' >"$package/README.txt"
+# The same bytes from every build: modes whatever the umask, one date, entries in name order, and
+# zip's DOS times (local time) read in UTC.
+find "$package" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+chmod 755 "$package"/*.exe "$package"/*.dll
+find "$package" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$out" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -9 -X -@ "$name.zip")
 say "packed $out/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
 
 if [ $run_tests -eq 1 ]; then

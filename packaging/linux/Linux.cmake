@@ -31,12 +31,37 @@ if(MARUMICHI_SCREENSHOT_URL)
     string(APPEND MARUMICHI_METAINFO_SCREENSHOTS "  </screenshots>\n")
 endif()
 
-# The version and the date of the release are filled in here, from project().
+# packaging/changelog is the one list of changes (the .deb's changelog.gz, the zip's README.txt);
+# its newest entry must be this version, and its date is the release date the manual page and the
+# metadata show.
+set(packaging_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging_changelog})
+file(STRINGS ${packaging_changelog} changelog_head LIMIT_COUNT 1)
+file(STRINGS ${packaging_changelog} changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^marumichi \\(([^)]+)\\)" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "packaging/changelog: the newest entry is not version ${PROJECT_VERSION}")
+endif()
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(month -1)
+if(changelog_trailer MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    list(FIND month_names ${CMAKE_MATCH_2} month)
+    set(day 0${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+endif()
+if(month EQUAL -1)
+    message(FATAL_ERROR "packaging/changelog: no date in the newest entry's last line")
+endif()
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+set(month 0${month})
+string(REGEX REPLACE "^0(..)$" "\\1" month ${month})
+string(REGEX REPLACE "^0(..)$" "\\1" day ${day})
+set(MARUMICHI_RELEASE_DATE ${year}-${month}-${day})
+
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${MARUMICHI_APP_ID}.metainfo.xml.in
                ${packaging_out}/${MARUMICHI_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/marumichi.6.in ${packaging_out}/marumichi.6 @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${packaging_out}/changelog @ONLY)
+configure_file(${packaging_changelog} ${packaging_out}/changelog COPYONLY)
 
 # Debian wants these two compressed with gzip -9n: no name or time stamp, the same bytes each time.
 find_program(MARUMICHI_GZIP gzip REQUIRED)
@@ -71,6 +96,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DirectoryModes.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# package_test.sh BUILD_DIR CPACK VERSION
-# Builds the .deb with cpack into a scratch folder (nothing is installed on this machine),
-# unpacks it with dpkg-deb, checks the files with the Debian tools, then starts the unpacked game
-# under Xvfb from a folder without img/: its window must show the title picture.
+# package_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR
+# Builds the .deb with cpack into a scratch folder (nothing is installed on this machine), then
+# again under another umask into another folder: the two must hold the same bytes. Unpacks it with
+# dpkg-deb, checks the files with the Debian tools, then starts the unpacked game under Xvfb from
+# a folder without img/: its window must show the title picture.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/lib.sh"
 build=$1
 cpack=$2
 version=$3
+source=$4
 scratch=$build/package-test
 problems=0
 
@@ -27,14 +29,37 @@ for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli g
 done
 
 rm -rf "$scratch"
-mkdir -p "$scratch/out" "$scratch/root"
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; echo "FAIL: cpack"; exit 1; }
-deb=$scratch/out/marumichi_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || { ls "$scratch/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
+mkdir -p "$scratch/root"
+# Any fixed date will do: the package must hold no other.
+export SOURCE_DATE_EPOCH=1797379200
+deb_name=marumichi_${version}_$(dpkg --print-architecture).deb
+pack() {
+    (umask "$2" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/$1") \
+        >"$scratch/$1.log" 2>&1 || { cat "$scratch/$1.log"; echo "FAIL: cpack"; exit 1; }
+    [ -f "$scratch/$1/$deb_name" ] || { ls "$scratch/$1"; echo "FAIL: no $deb_name"; exit 1; }
+}
+pack out 022
+pack out-again 077
+deb=$scratch/out/$deb_name
+# The .deb's own members take the umask (scripts/package.sh sets 022, as dpkg-buildpackage does);
+# what they hold must not.
+for part in --ctrl-tarfile --fsys-tarfile; do
+    if ! cmp <(dpkg-deb "$part" "$deb") <(dpkg-deb "$part" "$scratch/out-again/$deb_name"); then
+        diff <(dpkg-deb "$part" "$deb" | tar -tv) \
+            <(dpkg-deb "$part" "$scratch/out-again/$deb_name" | tar -tv) || true
+        fail "two packs of one build differ ($part)"
+    fi
+done
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+
+# Neither the build's folders nor the user's home may show in what is shipped.
+for path in "$(realpath "$build")" "$(realpath "$source")" "$HOME"; do
+    [ ${#path} -gt 1 ] || continue
+    found=$(grep -rlaF "$path" "$root" || true)
+    [ -z "$found" ] || fail "$path is written in ${found//$'\n'/, }"
+done
 
 # ---- The control fields ----
 depends=$(dpkg-deb -f "$deb" Depends)
