@@ -64,9 +64,11 @@ int RunGame() {
         return -1;
     }
     platform::SleepMilliseconds(1000);
-    while (platform::PumpEvents() == 0) {
+    int pumped = 0;
+    while ((pumped = platform::PumpEvents()) == 0) {
         RunFrame(game);
     }
     StopGame(game);
-    return 0;
+    // A window that could not be made is a platform that could not start.
+    return pumped == -2 ? -1 : 0;
 }

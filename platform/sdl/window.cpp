@@ -21,6 +21,7 @@ namespace platform {
 
 namespace {
 bool quitRequested = false;
+bool windowFailed = false;  // the window or its renderer could not be made
 void OpenWindow();
 }  // namespace
 
@@ -180,6 +181,20 @@ bool StartVideo() {
     return true;
 }
 
+// The game is never scaled: on a smaller screen part of it is out of sight, and the player is told.
+void WarnOfSmallScreen(SDL_Window* window, int width, int height) {
+    SDL_Rect screen{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0 ||
+        (screen.w >= width && screen.h >= height)) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "Marumichi: the screen, %d x %d, is smaller than the window, %d x %d: part of the "
+                 "game is cut off\n",
+                 screen.w, screen.h, width, height);
+}
+
 // The window and its renderer, accelerated if the system has one. On failure the game ends.
 void OpenWindow() {
     auto& backend = GetBackend();
@@ -211,6 +226,7 @@ void OpenWindow() {
     if (backend.window == nullptr) {
         std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
         quitRequested = true;
+        windowFailed = true;
         return;
     }
     backend.renderer = SDL_CreateRenderer(backend.window, -1,
@@ -221,11 +237,15 @@ void OpenWindow() {
     if (backend.renderer == nullptr) {
         std::fprintf(stderr, "Marumichi: no renderer for the window: %s\n", SDL_GetError());
         quitRequested = true;
+        windowFailed = true;
         return;
     }
     // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
     // wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
+    if (settings.windowed) {
+        WarnOfSmallScreen(backend.window, settings.clientWidth, settings.clientHeight);
+    }
     ChoosePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
 }
@@ -318,6 +338,7 @@ int StartPlatform() {
         return 0;
     }
     quitRequested = false;
+    windowFailed = false;
     if (backend.headless) {
         if (!StartHeadless()) {
             return -1;
@@ -381,7 +402,10 @@ int PumpEvents() {
             HandleEvent(event);
         }
     }
-    return quitRequested ? -1 : 0;
+    if (!quitRequested) {
+        return 0;
+    }
+    return windowFailed ? -2 : -1;
 }
 
 void PresentBackBuffer() {

@@ -74,6 +74,13 @@ TEST_F(FrameLoop, StartUpHasEveryFileDecodedAheadInTheOrderTheScenesLoadThem) {
     EXPECT_EQ(Strings(files.begin(), files.begin() + 7), titleLoads);
 }
 
+// A display the game cannot draw on ends it as a failed start does, after the platform stops.
+TEST_F(FrameLoop, AWindowThatCannotBeMadeEndsWithMinusOne) {
+    fake::SetPumpScript([](int call) { return call < 2 ? 0 : -2; });
+    EXPECT_EQ(RunGame(), -1);
+    EXPECT_EQ(fake::CallStrings().back(), "StopPlatform()");
+}
+
 TEST_F(FrameLoop, CloseDuringThePauseDrawsNothing) {
     fake::SetPumpScript([](int) { return -1; });
     EXPECT_EQ(RunGame(), 0);
