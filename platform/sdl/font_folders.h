@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/sdl/font_face.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 

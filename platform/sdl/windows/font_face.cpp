@@ -1,12 +1,11 @@
 // The face shipped beside the executable, so text looks the same whatever fonts Windows has;
 // without it, one of the system's own.
-#include <SDL.h>
 #include <windows.h>
 
 #include <filesystem>
 
-#include "platform/sdl/font_face.h"
 #include "platform/sdl/font_folders.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 
@@ -26,17 +25,9 @@ std::filesystem::path SystemFontFolder() {
 }  // namespace
 
 FontFace FindFontFace(const std::vector<std::uint32_t>& characters) {
-    std::filesystem::path shipped;
-    if (char* folder = SDL_GetBasePath()) {
-        // SDL's paths are UTF-8.
-        std::u8string utf8;
-        for (const char* c = folder; *c != '\0'; ++c) {
-            utf8.push_back(static_cast<char8_t>(*c));
-        }
-        SDL_free(folder);
-        shipped = std::filesystem::path(utf8) / kFaceFile;
-    }
-    return FindFontFaceInFolders(shipped, SystemFontFolder(), characters);
+    const std::filesystem::path folder = ExecutableFolder();
+    return FindFontFaceInFolders(folder.empty() ? folder : folder / kFaceFile, SystemFontFolder(),
+                                 characters);
 }
 
 }  // namespace platform::detail
