@@ -13,6 +13,10 @@ void SetTextSize(int size);
 // time, while the game has a moment to spare, and the face is chosen to have them.
 void PrepareText(int size, const char* characters);
 
+// How far the pen moves over text (UTF-8) at the size in force, by the face's own advances, in
+// pixels; 0 when no face draws text.
+int TextWidth(const char* text);
+
 // printf-style; the text is UTF-8. The top-left corner of the first cell is at (x, y).
 void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

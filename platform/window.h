@@ -18,8 +18,9 @@ int StartPlatform();
 // Later drawing goes to the back buffer, shown only by PresentBackBuffer.
 void SelectBackBuffer();
 
-// Handles pending window events: 0 while the game may go on, -1 once it must end. While the
-// window is inactive it waits here (without spinning) until it is active again or must end.
+// Handles pending window events: 0 while the game may go on, -1 once it must end (also when the
+// window could not be made: that was reported as a fatal start-up failure). While the window is
+// inactive it waits here (without spinning) until it is active again or must end.
 int PumpEvents();
 
 // Shows the left 480 x 640 of the back buffer and holds the game to 60 frames per second.

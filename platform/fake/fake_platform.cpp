@@ -376,6 +376,20 @@ void PrepareText(int size, const char* characters) {
     }
 }
 
+// As a fixed-pitch Japanese gothic: ASCII half the size wide, anything else the whole size.
+int TextWidth(const char* text) {
+    int width = 0;
+    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x80) {
+            width += S().textSize / 2;
+        } else if (byte >= 0xC0) {
+            width += S().textSize;
+        }
+    }
+    return width;
+}
+
 void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
     if (format == nullptr) {
         return;

@@ -46,12 +46,13 @@ std::vector<fs::path> DataFolderCandidates(const fs::path& workingDir, const fs:
             folders.push_back(tidy);
         }
     };
-    add(workingDir);
     if (!exeDir.empty()) {
         const fs::path exe = Tidy(exeDir);
         add(exe / ".." / "share" / "games" / "marumichi");
         add(exe);
     }
+    // Last: anyone may write where the game happens to be started from (/tmp, say).
+    add(workingDir);
     return folders;
 }
 
@@ -64,29 +65,38 @@ fs::path FirstDataFolder(const std::vector<fs::path>& folders) {
     return {};
 }
 
+bool EnterDataFolderFrom(const fs::path& workingDir, const fs::path& exeDir) {
+    std::error_code error;
+    const auto folders = DataFolderCandidates(workingDir, exeDir);
+    const fs::path found = FirstDataFolder(folders);
+    if (!found.empty()) {
+        const auto besideGame = DataFolderCandidates({}, exeDir);
+        if (std::find(besideGame.begin(), besideGame.end(), found) == besideGame.end()) {
+            Report("no img/ and snd/ beside the game; using the working folder's, in %s",
+                   ToUtf8(found).c_str());
+        }
+        fs::current_path(found, error);
+        if (!error) {
+            return true;
+        }
+        ReportFatal("cannot enter %s, the folder with the game's pictures and sounds",
+                    ToUtf8(found).c_str());
+        return false;
+    }
+    std::string tried;
+    for (const auto& folder : folders) {
+        tried += (tried.empty() ? "" : ", ") + ToUtf8(folder);
+    }
+    ReportFatal("no folder with img/ and snd/ found; looked in %s", tried.c_str());
+    return false;
+}
+
 }  // namespace detail
 
 bool EnterDataFolder() {
     std::error_code error;
     const std::filesystem::path workingDir = std::filesystem::current_path(error);
-    const std::filesystem::path exeDir = detail::ExecutableFolder();
-    const auto folders = detail::DataFolderCandidates(workingDir, exeDir);
-    const std::filesystem::path found = detail::FirstDataFolder(folders);
-    if (!found.empty()) {
-        std::filesystem::current_path(found, error);
-        if (!error) {
-            return true;
-        }
-        ReportFatal("cannot enter %s, the folder with the game's pictures and sounds",
-                    detail::ToUtf8(found).c_str());
-        return false;
-    }
-    std::string tried;
-    for (const auto& folder : folders) {
-        tried += (tried.empty() ? "" : ", ") + detail::ToUtf8(folder);
-    }
-    ReportFatal("no folder with img/ and snd/ found; looked in %s", tried.c_str());
-    return false;
+    return detail::EnterDataFolderFrom(workingDir, detail::ExecutableFolder());
 }
 
 }  // namespace platform

@@ -14,4 +14,8 @@ std::vector<std::filesystem::path> DataFolderCandidates(const std::filesystem::p
 // The first folder holding both img/ and snd/ as folders; empty when none does.
 std::filesystem::path FirstDataFolder(const std::vector<std::filesystem::path>& folders);
 
+// EnterDataFolder for the given working directory and executable's folder.
+bool EnterDataFolderFrom(const std::filesystem::path& workingDir,
+                         const std::filesystem::path& exeDir);
+
 }  // namespace platform::detail

@@ -223,6 +223,30 @@ void SetTextSize(int size) {
     }
 }
 
+int TextWidth(const char* characters) {
+    auto& text = GetText();
+    TTF_Font* font = text.ttfStarted && characters != nullptr ? FontOfSize(text.size) : nullptr;
+    if (font == nullptr) {
+        return 0;
+    }
+    int width = 0;
+    std::uint32_t codePoint = 0;
+    while (detail::NextCodePoint(&characters, &codePoint)) {
+        // A glyph made ahead knows its advance; others are asked for theirs alone.
+        const std::uint64_t key =
+            (std::uint64_t(static_cast<std::uint32_t>(text.size)) << 32) | codePoint;
+        int advance = 0;
+        if (auto found = text.glyphs.find(key); found != text.glyphs.end()) {
+            advance = found->second.advance;
+        } else if (int minX = 0, maxX = 0, minY = 0, maxY = 0;
+                   TTF_GlyphMetrics32(font, codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+            advance = 0;
+        }
+        width += advance;
+    }
+    return width;
+}
+
 void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
     auto& text = GetText();
     SDL_Renderer* renderer = detail::Renderer();

@@ -179,6 +179,18 @@ bool StartVideo() {
     return true;
 }
 
+// The game is never scaled: on a smaller screen part of it is out of sight, and the player is told.
+void WarnOfSmallScreen(SDL_Window* window, int width, int height) {
+    SDL_Rect screen{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0 ||
+        (screen.w >= width && screen.h >= height)) {
+        return;
+    }
+    Report("the screen, %d x %d, is smaller than the window, %d x %d: part of the game is cut off",
+           screen.w, screen.h, width, height);
+}
+
 // The window and its renderer, accelerated if the system has one. On failure the game ends.
 void OpenWindow() {
     auto& backend = GetBackend();
@@ -226,6 +238,9 @@ void OpenWindow() {
     // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
     // wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
+    if (settings.windowed) {
+        WarnOfSmallScreen(backend.window, settings.clientWidth, settings.clientHeight);
+    }
     ChoosePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
 }

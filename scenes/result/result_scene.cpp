@@ -1,5 +1,7 @@
 #include "scenes/result/result_scene.h"
 
+#include <cstdio>
+
 #include "app/file_loads.h"
 #include "app/scene_manager.h"
 #include "platform/input.h"
@@ -21,6 +23,11 @@ void ResultSceneForOne::Update() {
     spaceWasDown = platform::IsKeyHeld(platform::key::kSpace) == 1;
 }
 
+namespace {
+// Where the time ends at the latest: a little short of the "秒" drawn in the result picture.
+constexpr int kTimeRight = 318;
+}  // namespace
+
 void ResultSceneForOne::Draw() {
     const int cx = width / 2;
     const int cy = height / 2;
@@ -33,6 +40,13 @@ void ResultSceneForOne::Draw() {
     } else if (seconds / 100 == 0) {
         shift = -100;
     }
-    platform::DrawTextFormatted(cx + shift, cy - 150, platform::PackColor(255, 0, 0), "%d",
-                                seconds);
+    // Never into the picture's "秒": a long time, or a face wider than the usual gothic, ends
+    // short of it.
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", seconds);
+    int x = cx + shift;
+    if (const int right = x + platform::TextWidth(text); right > kTimeRight) {
+        x -= right - kTimeRight;
+    }
+    platform::DrawTextFormatted(x, cy - 150, platform::PackColor(255, 0, 0), "%d", seconds);
 }

@@ -117,10 +117,11 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 convert "$root/usr/share/games/marumichi/img/title/title.png" -background black -flatten \
     -crop "$band" +repage "$scratch/want.png"
 
-# Starts the game from the scratch folder (no img/ there) with an argument it must ignore, waits
-# for its window and for the title, then closes it. $1 the program, $2 a name for its files.
+# Starts the game from the scratch folder (no img/ there), or from the folder $3, with an
+# argument it must ignore, waits for its window and for the title, then closes it. $1 the
+# program, $2 a name for its files.
 run_game() {
-    (cd "$scratch" && exec "$1" --ignored-argument 2>"$scratch/$2.err") &
+    (cd "${3:-$scratch}" && exec "$1" --ignored-argument 2>"$scratch/$2.err") &
     game=$!
     local window
     window=$(wait_for_window '^Marumichi$' 15) || true
@@ -160,6 +161,14 @@ fi
 # The build folder's game, started from elsewhere, finds the files beside itself.
 run_game "$build/marumichi" build-folder
 
+# Files planted where the game is started from (another user's /tmp, say) are not taken.
+mkdir -p "$scratch/planted/img/title" "$scratch/planted/snd"
+convert -size 480x640 xc:red "$scratch/planted/img/title/title.png"
+run_game "$root/usr/games/marumichi" planted "$scratch/planted"
+if grep -v '^Marumichi: no sound device; the game plays on without sound$' "$scratch/planted.err"; then
+    fail "planted: errors"
+fi
+
 # A lone copy of the game finds no files: it says where it looked, in one line on standard error
 # and in a box captioned Marumichi, and ends with 255 once the box is closed.
 mkdir -p "$scratch/lone"
@@ -182,6 +191,13 @@ for folder in "$scratch" "$scratch/share/games/marumichi" "$scratch/lone"; do
     grep -qF "$(realpath -m "$folder")" "$scratch/lone-first.err" ||
         fail "lone: the first line does not name $folder"
 done
+
+# The same lone copy started from a folder with the files takes them, and says so in one line.
+run_game "$scratch/lone/marumichi" lone-working "$root/usr/share/games/marumichi"
+cat "$scratch/lone-working.err"
+[ "$(wc -l <"$scratch/lone-working.err")" -eq 1 ] &&
+    grep -q "using the working folder's" "$scratch/lone-working.err" ||
+    fail "lone-working: no one line on the working folder's files"
 
 echo "package test: ${problems} problems"
 [ "$problems" -eq 0 ]

@@ -1,5 +1,5 @@
-// Finding img/ and snd/ from wherever the game is started: scratch trees stand in for the
-// working directory, an installed tree, an unpacked zip and the build folder.
+// Finding img/ and snd/ from wherever the game is started: scratch trees stand in for an
+// installed tree, an unpacked zip, the build folder and the working directory.
 #include "platform/data_folder.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +52,27 @@ struct Case {
 
 TEST_F(DataFolderTest, PicksTheFirstFolderHoldingImgAndSnd) {
     const std::vector<Case> cases = {
-        {"the working directory comes first",
-         {"play/img", "play/snd", "usr/games", "usr/share/games/marumichi/img",
+        // Another user's files planted where the game is started from are not taken.
+        {"an installed tree before the working directory",
+         {"tmp/img", "tmp/snd", "usr/games", "usr/share/games/marumichi/img",
           "usr/share/games/marumichi/snd"},
+         "tmp",
+         "usr/games",
+         "usr/share/games/marumichi"},
+        {"an unpacked zip before the working directory",
+         {"tmp/img", "tmp/snd", "zip/img", "zip/snd"},
+         "tmp",
+         "zip",
+         "zip"},
+        {"the working directory when nothing beside the executable has the files",
+         {"play/img", "play/snd", "usr/games", "usr/share/games/marumichi/img"},
          "play",
          "usr/games",
+         "play"},
+        {"the working directory when the executable's folder is unknown",
+         {"play/img", "play/snd"},
+         "play",
+         "",
          "play"},
         {"an installed tree, started from elsewhere",
          {"home", "usr/games", "usr/share/games/marumichi/img", "usr/share/games/marumichi/snd"},
@@ -105,22 +121,46 @@ TEST_F(DataFolderTest, PicksTheFirstFolderHoldingImgAndSnd) {
 
 TEST(DataFolderCandidates, ListsEachFolderOnceInOrder) {
     EXPECT_EQ(DataFolderCandidates("/home/player", "/usr/games/"),
-              (std::vector<fs::path>{"/home/player", "/usr/share/games/marumichi", "/usr/games"}));
+              (std::vector<fs::path>{"/usr/share/games/marumichi", "/usr/games", "/home/player"}));
     // Started from the executable's folder: tried once, not twice.
     EXPECT_EQ(DataFolderCandidates("/opt/marumichi", "/opt/marumichi/"),
-              (std::vector<fs::path>{"/opt/marumichi", "/opt/share/games/marumichi"}));
+              (std::vector<fs::path>{"/opt/share/games/marumichi", "/opt/marumichi"}));
     EXPECT_EQ(DataFolderCandidates("/home/player", ""), (std::vector<fs::path>{"/home/player"}));
 }
 
-TEST_F(DataFolderTest, AWorkingDirectoryWithTheFilesIsKept) {
-    Make({"play/img", "play/snd"});
+// Nothing beside the executable: the working directory's files are taken, and the player is
+// told so.
+TEST_F(DataFolderTest, AWorkingDirectoryWithTheFilesIsKeptAndSaidInOneLine) {
+    Make({"play/img", "play/snd", "usr/games"});
     const fs::path before = fs::current_path();
     fs::current_path(root_ / "play");
-    const bool entered = platform::EnterDataFolder();
+    testing::internal::CaptureStderr();
+    const bool entered =
+        platform::detail::EnterDataFolderFrom(fs::current_path(), root_ / "usr/games");
+    const std::string said = testing::internal::GetCapturedStderr();
     const fs::path now = fs::current_path();
     fs::current_path(before);
     EXPECT_TRUE(entered);
     EXPECT_EQ(now, fs::canonical(root_ / "play"));
+    EXPECT_EQ(said, "Marumichi: no img/ and snd/ beside the game; using the working folder's, in " +
+                        fs::canonical(root_ / "play").string() + "\n");
+}
+
+// The build folder's game (this test's folder holds img/ and snd/) takes its own, whatever the
+// working directory holds, and says nothing.
+TEST_F(DataFolderTest, FilesBesideTheExecutableWinOverTheWorkingDirectorysSilently) {
+    Make({"tmp/img", "tmp/snd"});
+    const fs::path before = fs::current_path();
+    fs::current_path(root_ / "tmp");
+    testing::internal::CaptureStderr();
+    const bool entered = platform::EnterDataFolder();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const fs::path now = fs::current_path();
+    fs::current_path(before);
+    EXPECT_TRUE(entered);
+    EXPECT_NE(now, fs::canonical(root_ / "tmp"));
+    EXPECT_TRUE(fs::is_directory(now / "img") && fs::is_directory(now / "snd"));
+    EXPECT_EQ(said, "");
 }
 
 }  // namespace

@@ -157,4 +157,22 @@ TEST_F(ResultDigitsWithoutJapaneseFont, DrawsTheDigitsAndSaysOnce) {
     EXPECT_GE(box.bottom - box.top, 80);
 }
 
+// DejaVu's digits are wider than a gothic's half cell: what the scenes lay out by is the face's
+// own advance, and the drawing ends where it says.
+TEST_F(ResultDigitsWithoutJapaneseFont, TextWidthIsTheFacesOwnAdvance) {
+    platform::PrepareText(128, "-0123456789");
+    platform::SetTextSize(128);
+    testing::internal::CaptureStderr();
+    const int width = platform::TextWidth("100");
+    testing::internal::GetCapturedStderr();
+    // DejaVu Sans Mono advances 0.602 of its size.
+    EXPECT_NEAR(width, 3 * 77, 3);
+    platform::DrawTextFormatted(0, 100, platform::PackColor(255, 0, 0), "%d", 100);
+    Capture();
+    const video_test::Box box = BoundingBox();
+    ASSERT_FALSE(box.Empty());
+    EXPECT_LE(box.right, width + 8);  // the last stroke, thickened a little
+    EXPECT_GE(box.right, width - 20);
+}
+
 }  // namespace

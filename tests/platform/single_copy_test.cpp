@@ -28,6 +28,16 @@ TEST(SingleCopyName, OnePerUserAndDisplaySession) {
         {1001, ":0", nullptr, "marumichi-1001-x:0"},  // another user
         {1000, ":1", nullptr, "marumichi-1000-x:1"},
         {1000, "host.lan:10.0", nullptr, "marumichi-1000-xhost.lan:10"},
+        // The same local display spelled other ways: one lock.
+        {1000, "unix:0", nullptr, "marumichi-1000-x:0"},
+        {1000, "unix:91.0", nullptr, "marumichi-1000-x:91"},
+        {1000, ":091", nullptr, "marumichi-1000-x:91"},
+        {1000, ":00", nullptr, "marumichi-1000-x:0"},
+        {1000, "unix/:0091.002", nullptr, "marumichi-1000-x:91"},
+        {1000, "unix/unix:7", nullptr, "marumichi-1000-x:7"},
+        {1000, "host.lan:010.1", nullptr, "marumichi-1000-xhost.lan:10"},
+        {1000, "localhost:10", nullptr, "marumichi-1000-xlocalhost:10"},  // over TCP: another
+        {1000, "[::1]:3", nullptr, "marumichi-1000-x[::1]:3"},
         {1000, "", "wayland-1", "marumichi-1000-wwayland-1"},
         {1000, nullptr, nullptr, "marumichi-1000"},
     };

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -187,6 +188,36 @@ bool WaitForBand(const std::string& display, const std::string& window, const Pi
     return false;
 }
 
+// Starts Xvfb with one screen of the given size and depth ("800x800x24") and the extra
+// arguments; the name of the free display it took (":N"), or empty when it did not start.
+std::string StartServer(Child& server, const std::string& screen,
+                        const std::vector<std::string>& extra = {}) {
+    // Xvfb picks a free display and writes its number to fd 3.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return "";
+    }
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3",         "-screen",
+                                          "0",    screen,       "-nolisten", "tcp"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const bool started = server.Start(arguments, "/", {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    while (started && number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1) {
+            break;
+        }
+        number += c;
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        return "";
+    }
+    return ":" + number.substr(0, number.find('\n'));
+}
+
 // A display as it comes, and one without OpenGL (no GLX, as on some remote desktops), where
 // the game must fall back to a plain window and software drawing.
 class GameWindow : public testing::TestWithParam<const char*> {};
@@ -219,29 +250,13 @@ TEST_P(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused)
     ASSERT_GT(BandDifference(title, onEasy, kButtons.y0, kButtons.y1), 10.0);
     ASSERT_GT(BandDifference(onEasy, onHard, kButtons.y0, kButtons.y1), 10.0);
 
-    // Xvfb picks a free display and writes its number to fd 3.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
     Child server;
-    std::vector<std::string> serverArguments = {"Xvfb", "-displayfd", "3",         "-screen",
-                                                "0",    "800x800x24", "-nolisten", "tcp"};
+    std::vector<std::string> extra;
     if (*GetParam() != '\0') {
-        serverArguments.insert(serverArguments.end(), {"-extension", GetParam()});
+        extra = {"-extension", GetParam()};
     }
-    ASSERT_TRUE(server.Start(serverArguments, "/", {}, fds[1]));
-    close(fds[1]);
-    std::string number;
-    pollfd readable{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1) {
-            break;
-        }
-        number += c;
-    }
-    close(fds[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    const std::string display = StartServer(server, "800x800x24", extra);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     // The machine's own sound, if it has any: a machine without a sound card must not fill
     // standard error with the sound libraries' complaints.
     const std::vector<std::string> environment = {"DISPLAY=" + display};
@@ -299,6 +314,89 @@ TEST_P(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused)
                 " 2>&1; echo exit $?'",
                 10);
     EXPECT_EQ(second, "Marumichi: another copy is already running\nexit 255\n");
+    // The same display spelled another way is the same display.
+    for (const std::string& other : {"unix" + display, ":0" + display.substr(1) + ".0"}) {
+        const std::string again =
+            Capture(other,
+                    "sh -c 'cd " MARUMICHI_BUILD_DIR
+                    " && ALSOFT_DRIVERS=null timeout 10 " MARUMICHI_GAME " 2>&1; echo exit $?'",
+                    15);
+        EXPECT_EQ(again, "Marumichi: another copy is already running\nexit 255\n") << other;
+    }
+    EXPECT_TRUE(game.Running());
+}
+
+bool HaveXvfb() {
+    return HaveProgram("Xvfb") && HaveProgram("timeout");
+}
+
+// An 8-bit screen: the game can open no window it can draw on, and ends as the manual says.
+TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
+    if (!HaveXvfb()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    Child server;
+    const std::string display = StartServer(server, "800x800x8");
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const std::string folder = replay_test::OutputFolder("GameWindowOnAPoorDisplay");
+    const std::string errorFile = folder + "/stderr.txt";
+    Child game;
+    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
+                           {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, -1, errorFile));
+    EXPECT_EQ(game.WaitExit(20s), std::optional<int>(255));
+    const std::string errors = replay_test::ReadFile(errorFile);
+    EXPECT_EQ(errors.rfind("Marumichi: no ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// A screen too small for the window: the game runs, and says in one line that it is cut off.
+TEST(GameWindowOnAPoorDisplay, AScreenSmallerThanTheWindowIsToldInOneLine) {
+    if (!HaveXvfb() || !HaveProgram("xdotool")) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    Child server;
+    const std::string display = StartServer(server, "640x480x24");
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const std::string folder = replay_test::OutputFolder("GameWindowOnASmallScreen");
+    const std::string errorFile = folder + "/stderr.txt";
+    Child game;
+    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
+                           {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, -1, errorFile));
+    const std::string window =
+        Capture(display, "xdotool search --sync --onlyvisible --name '^Marumichi$'", 10);
+    ASSERT_FALSE(window.empty()) << "no window named Marumichi";
+    EXPECT_TRUE(game.Running());
+    EXPECT_EQ(replay_test::ReadFile(errorFile),
+              "Marumichi: the screen, 640 x 480, is smaller than the window, 480 x 640: part of "
+              "the game is cut off\n");
+}
+
+// No font at all: the result's time cannot be drawn, and the game says so while it starts, not
+// only once a run has ended.
+TEST(GameWindowOnAPoorDisplay, NoFontAtAllIsToldAtStartUp) {
+    if (!HaveXvfb() || !HaveProgram("xdotool")) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    Child server;
+    const std::string display = StartServer(server, "800x800x24");
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const std::string folder = replay_test::OutputFolder("GameWindowWithoutFonts");
+    std::ofstream(folder + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                                          << folder << "/cache</cachedir></fontconfig>\n";
+    const std::string errorFile = folder + "/stderr.txt";
+    Child game;
+    ASSERT_TRUE(game.Start(
+        {MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
+        {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "FONTCONFIG_FILE=" + folder + "/fonts.conf"},
+        -1, errorFile));
+    const std::string window =
+        Capture(display, "xdotool search --sync --onlyvisible --name '^Marumichi$'", 10);
+    ASSERT_FALSE(window.empty()) << "no window named Marumichi";
+    const std::string line = "Marumichi: no font has even the digits; no text will be drawn\n";
+    for (int i = 0; i < 50 && replay_test::ReadFile(errorFile) != line; ++i) {
+        Pause(100ms);
+    }
+    EXPECT_EQ(replay_test::ReadFile(errorFile), line);
     EXPECT_TRUE(game.Running());
 }
 

@@ -36,18 +36,31 @@ std::string OutputFolder(const std::string& testName) {
     return folder.string();
 }
 
-int RunReplay(const std::vector<std::string>& arguments, std::string* errors) {
+int RunReplay(const std::vector<std::string>& arguments, std::string* errors, int seconds,
+              std::string* output) {
     const std::string errorFile =
         (std::filesystem::temp_directory_path() / ("replay-errors-" + std::to_string(::getpid())))
             .string();
-    std::string command = "cd " + Quote(MARUMICHI_BUILD_DIR) + " && " + Quote(MARUMICHI_REPLAY);
+    std::string command = "cd " + Quote(MARUMICHI_BUILD_DIR) + " && ";
+    if (seconds > 0) {
+        command += "timeout -k 2 " + std::to_string(seconds) + " ";
+    }
+    command += Quote(MARUMICHI_REPLAY);
     for (const std::string& a : arguments) {
         command += " " + Quote(a);
     }
     command += " 2>" + Quote(errorFile);
+    const std::string outputFile = errorFile + "-output";
+    if (output != nullptr) {
+        command += " >" + Quote(outputFile);
+    }
     const int status = std::system(command.c_str());
     if (errors != nullptr) {
         *errors = ReadFile(errorFile);
+    }
+    if (output != nullptr) {
+        *output = ReadFile(outputFile);
+        std::filesystem::remove(outputFile);
     }
     std::filesystem::remove(errorFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -12,8 +12,11 @@ namespace replay_test {
 std::string OutputFolder(const std::string& testName);
 
 // Runs the tool with the arguments (each quoted for the shell) from the build folder. The exit
-// status, or -1 when it did not exit normally; its error output goes to errors.
-int RunReplay(const std::vector<std::string>& arguments, std::string* errors = nullptr);
+// status, or -1 when it did not exit normally; its error output goes to errors. With seconds,
+// a tool still running after them is ended, and the status is 124. Its standard output goes to
+// output when given.
+int RunReplay(const std::vector<std::string>& arguments, std::string* errors = nullptr,
+              int seconds = 0, std::string* output = nullptr);
 
 // The path of a script under tests/replay/scripts.
 std::string ScriptPath(const std::string& name);

@@ -1,8 +1,11 @@
 // The real game run through marumichi-replay, checked from its trace, screenshots and sound.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -308,6 +311,16 @@ TEST(Replay, BadCommandLinesAndScriptsStopWithStatusTwo) {
     const std::string bad = ScriptPath("malformed.txt");
     const std::string empty = folder + "/empty.txt";
     std::ofstream(empty) << "# nothing to do\n";
+    // Larger than a script may be, without taking the room.
+    const std::string large = folder + "/large.txt";
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, 5 << 20);
+    // Opening a FIFO waits for its other end: the tool must never do that.
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string shots = folder + "/shots";
+    std::filesystem::create_directories(shots);
+    ASSERT_EQ(mkfifo((shots + "/frame-00003.png").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string message;  // part of the error output
@@ -332,20 +345,106 @@ TEST(Replay, BadCommandLinesAndScriptsStopWithStatusTwo) {
         {{"--script", good, "--frames", "1000000000000000000"}, "bad value '1000000000000000000'"},
         {{"--script", good, "--frames", "2147483648"}, "(a whole number from 0 to 2147483647)"},
         {{"--script", good, "--shots", folder, "--shot-frames", "2147483648"}, "--shot-frames"},
-        {{"--script", "/dev/zero"}, "/dev/zero: larger than 4 MiB"},
+        {{"--script", large}, large + ": larger than 4 MiB"},
         {{"--script", empty}, empty + ": no steps"},
         {{"--script", good, "--video", "\x1b]0;title\x07" + std::string(5000, 'v')},
          "bad value '\\x1B]0;title\\x07vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv...' for --video"},
+        {{"--script", good, "--video", "\xEF\xBB\xBFsoft\xC2\x9B"},
+         "bad value '\\xEF\\xBB\\xBFsoft\\xC2\\x9B' for --video"},
+        // Options that would do nothing, or less than they say.
+        {{"--script", good, "--trace="}, "option --trace needs a value"},
+        {{"--script", good, "--audio="}, "option --audio needs a value"},
+        {{"--script", good, "--shots=", "--shot-frames", "1"}, "option --shots needs a value"},
+        {{"--script", good, "--shots", folder, "--shot-frames", "3,13"},
+         "--shot-frames 13 is past the end of the run (12 frames)"},
+        {{"--script", good, "--frames", "2", "--shots", folder, "--shot-frames", "3"},
+         "--shot-frames 3 is past the end of the run (2 frames)"},
+        // Only regular files: anything else may block, or never end.
+        {{"--script", fifo}, fifo + ": cannot read the script: not a regular file"},
+        {{"--script", "/dev/zero"}, "/dev/zero: cannot read the script: not a regular file"},
+        {{"--script", good, "--trace", fifo}, fifo + ": not a regular file"},
+        {{"--script", good, "--audio", fifo}, fifo + ": not a regular file"},
+        {{"--script", good, "--shots", shots, "--shot-frames", "3"},
+         shots + "/frame-00003.png: not a regular file"},
     };
     for (const Case& c : cases) {
         std::string errors;
-        EXPECT_EQ(RunReplay(c.args, &errors), 2) << c.message;
+        EXPECT_EQ(RunReplay(c.args, &errors, 30), 2) << c.message;
         EXPECT_NE(errors.find(c.message), std::string::npos)
             << "expected '" << c.message << "' in: " << errors;
         // One line, short, and nothing a terminal would act on.
         EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
         EXPECT_LT(errors.size(), 700u);
         EXPECT_EQ(errors.find('\x1b'), std::string::npos);
+        EXPECT_TRUE(std::none_of(errors.begin(), errors.end(), [](char b) {
+            return static_cast<unsigned char>(b) >= 0x80;
+        })) << errors;
+    }
+}
+
+// No output may overwrite the script or another output, however the two are spelled.
+TEST(Replay, OutputsThatNameAnInputOrEachOtherAreRefused) {
+    const std::string folder = OutputFolder(TestName());
+    const std::string script = folder + "/script.txt";
+    const std::string text = ReadFile(ScriptPath("press_release.txt"));
+    std::ofstream(script) << text;
+    const std::string linked = folder + "/linked.txt";
+    ASSERT_EQ(link(script.c_str(), linked.c_str()), 0);
+    std::filesystem::create_directories(folder + "/sub");
+    const std::string trace = folder + "/trace.jsonl";
+    const std::string shots = folder + "/shots";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--trace", script}, "--trace names the same file as --script"},
+        {{"--audio", linked}, "--audio names the same file as --script"},
+        {{"--trace", folder + "/sub/../script.txt"}, "--trace names the same file as --script"},
+        {{"--trace", trace, "--audio", trace}, "--audio names the same file as --trace"},
+        {{"--trace", trace, "--audio", folder + "/./sub/../trace.jsonl"},
+         "--audio names the same file as --trace"},
+        {{"--trace", shots + "/frame-00003.png", "--shots", shots, "--shot-frames", "3"},
+         "--trace names the same file as --shots' frame 3"},
+        {{"--audio", shots, "--shots", shots, "--shot-frames", "3"},
+         "--audio names the same file as --shots"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--script", script};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string errors;
+        EXPECT_EQ(RunReplay(args, &errors, 30), 2) << c.message;
+        EXPECT_NE(errors.find(c.message), std::string::npos)
+            << "expected '" << c.message << "' in: " << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        EXPECT_EQ(ReadFile(script), text) << c.message;
+        EXPECT_FALSE(std::filesystem::exists(trace)) << c.message;
+    }
+    // Different files in the same folder are fine.
+    std::string errors;
+    EXPECT_EQ(RunReplay({"--script", script, "--trace", trace, "--audio", folder + "/run.wav",
+                         "--shots", folder, "--shot-frames", "3"},
+                        &errors, 60),
+              0)
+        << errors;
+    EXPECT_EQ(ReadFile(script), text);
+}
+
+TEST(Replay, HelpWinsOverOtherOptionsAndTellsTheExitStatuses) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"},
+                                               {"-h"},
+                                               {"--script", "x", "--help"},
+                                               {"--bogus", "--help"},
+                                               {"--help", "--frames", "-1"}}) {
+        std::string errors, output;
+        EXPECT_EQ(RunReplay(args, &errors, 30, &output), 0) << args.back();
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(output.rfind("usage: marumichi-replay", 0), 0u) << output;
+        for (const char* status : {"0 ", "1 ", "2 "}) {
+            EXPECT_NE(output.find(std::string("\n  ") + status), std::string::npos)
+                << "no exit status " << status << "in: " << output;
+        }
     }
 }
 

@@ -1,8 +1,13 @@
 #include "tools/replay/replay_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,11 +89,30 @@ TEST(ReplayScript, LimitsKeepEveryScriptShortAndFinite) {
 }
 
 TEST(ReplayScript, AFileLargerThanTheLimitIsNotReadToItsEnd) {
-    // Endless: a reader that wants the whole file never returns.
+    const std::filesystem::path large =
+        std::filesystem::temp_directory_path() / ("large-script-" + std::to_string(getpid()));
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, std::uintmax_t{1} << 34);  // sparse: takes no room
     replay::Script script;
     std::string error;
-    EXPECT_FALSE(replay::LoadScript("/dev/zero", script, error));
-    EXPECT_EQ(error, "/dev/zero: larger than 4 MiB; a script is at most that");
+    EXPECT_FALSE(replay::LoadScript(large.string(), script, error));
+    std::filesystem::remove(large);
+    EXPECT_EQ(error, large.string() + ": larger than 4 MiB; a script is at most that");
+}
+
+TEST(ReplayScript, OnlyRegularFilesAreRead) {
+    // Endless, or waiting for a writer for ever: neither is opened for reading.
+    const std::string fifo =
+        (std::filesystem::temp_directory_path() / ("fifo-script-" + std::to_string(getpid())))
+            .string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        replay::Script script;
+        std::string error;
+        EXPECT_FALSE(replay::LoadScript(path, script, error));
+        EXPECT_EQ(error, path + ": cannot read the script: not a regular file");
+    }
+    std::filesystem::remove(fifo);
 }
 
 TEST(ReplayScript, QuotedInputIsShortAndShowsControlBytes) {
@@ -102,7 +126,15 @@ TEST(ReplayScript, QuotedInputIsShortAndShowsControlBytes) {
          "\\x1B[2J\\x07bell"},
         {"tab\there\x7f", "tab\\x09here\\x7F"},
         {std::string(41, 'k'), "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk..."},
-        {"走れ", "走れ"},
+        // Bytes past ASCII too: a byte-order mark, a C1 control, or text the terminal may not
+        // take as UTF-8.
+        {"\xEF\xBB\xBF"
+         "1 z",
+         "\\xEF\\xBB\\xBF1 z"},
+        {"\xC2\x9B"
+         "2J\x9B",
+         "\\xC2\\x9B2J\\x9B"},
+        {"走れ", "\\xE8\\xB5\\xB0\\xE3\\x82\\x8C"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(replay::Quote(c.text), c.quoted);

@@ -24,16 +24,19 @@ struct ResultRig {
     ResultSceneForOne result;
 };
 
+// The time ends at x = 318 at the latest, short of the picture's "秒" (the fake's face is 64
+// pixels a digit at 128): longer times move left.
 TEST(Result, ShowsWholeSecondsInRedShiftedByDigitCount) {
     const struct {
         std::int32_t frames;
         const char* text;
         int x;
-    } kCases[] = {
-        {0, "0", 190},      {59, "0", 190},      {60, "1", 190},      {599, "9", 190},
-        {600, "10", 140},   {5999, "99", 140},   {6000, "100", 90},   {600000, "10000", 90},
-        {-1, "0", 190},     {-59, "0", 190},     {-60, "-1", 190},    {-599, "-9", 190},
-        {-600, "-10", 140}, {-5999, "-99", 140}, {-6000, "-100", 90}, {INT32_MIN, "-35791394", 90}};
+    } kCases[] = {{0, "0", 190},         {59, "0", 190},      {60, "1", 190},
+                  {599, "9", 190},       {600, "10", 140},    {5999, "99", 140},
+                  {6000, "100", 90},     {59999, "999", 90},  {60000, "1000", 62},
+                  {600000, "10000", -2}, {-1, "0", 190},      {-59, "0", 190},
+                  {-60, "-1", 190},      {-599, "-9", 190},   {-600, "-10", 126},
+                  {-5999, "-99", 126},   {-6000, "-100", 62}, {INT32_MIN, "-35791394", -258}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.frames);
         ResultRig r;

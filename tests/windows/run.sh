@@ -71,15 +71,18 @@ unset WINEPATH
 traces=0
 for script in "$scripts"/*.txt; do
     base=$(basename "$script" .txt)
+    # Shots past the end of a run are refused: short scripts run on, with nothing held, to 2000.
+    length=$(awk '{ sub(/#.*/, "") } NF >= 2 { s += $1 } END { print s + 0 }' "$script")
+    frames=$((length > 2000 ? length : 2000))
     for random_seed in 1 20260101; do
         linux=$work/trace-$base-$random_seed-linux
         windows=$work/trace-$base-$random_seed-windows
-        (cd "$native" && ./marumichi-replay --script "$script" --seed $random_seed --video soft \
-            --trace "$linux.jsonl" --shots "$linux-shots" --shot-frames 3,60,400,2000 \
-            >"$linux.out" 2>&1)
+        (cd "$native" && ./marumichi-replay --script "$script" --frames $frames \
+            --seed $random_seed --video soft --trace "$linux.jsonl" --shots "$linux-shots" \
+            --shot-frames 3,60,400,2000 >"$linux.out" 2>&1)
         echo "exit $?" >>"$linux.out"
-        (cd "$game" && wine marumichi-replay.exe --script "$script" --seed $random_seed \
-            --video soft --trace "$windows.jsonl" --shots "$windows-shots" \
+        (cd "$game" && wine marumichi-replay.exe --script "$script" --frames $frames \
+            --seed $random_seed --video soft --trace "$windows.jsonl" --shots "$windows-shots" \
             --shot-frames 3,60,400,2000 >"$windows.out" 2>&1)
         echo "exit $?" >>"$windows.out"
         sed -i 's/\r$//; s/marumichi-replay\.exe/marumichi-replay/' "$windows.out"

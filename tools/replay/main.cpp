@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/random.h"
 #include "tools/replay/output_files.h"
+#include "tools/replay/regular_file.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/trace.h"
 
@@ -28,9 +29,15 @@ constexpr int kAudioFramesPerFrame = 44100 / 60;  // 735
 
 constexpr const char* kUsage =
     "usage: marumichi-replay --script FILE [--frames N] [--seed N] [--video none|soft]\n"
-    "                        [--trace FILE] [--shots DIR --shot-frames LIST] [--audio FILE.wav]\n";
+    "                        [--trace FILE] [--shots DIR --shot-frames LIST] [--audio FILE.wav]\n"
+    "exit status:\n"
+    "  0 the run was played and every output written\n"
+    "  1 an output could not be written, or the game's platform could not start\n"
+    "  2 a bad option or script, or an output that is not a regular file or names the script\n"
+    "    or another output\n";
 
 struct Options {
+    bool help = false;
     std::string script;
     std::int64_t frames = -1;  // -1: the script's length
     std::uint32_t randomSeed = 1;
@@ -65,7 +72,59 @@ bool ParseShotFrames(std::string_view text, std::vector<std::int64_t>& frames) {
     return true;
 }
 
-// False, with a message in error, for anything the tool cannot run with.
+// One option and its value. False, with a message in error, for anything the tool cannot run
+// with.
+bool ParseOption(std::string_view name, std::string_view value, Options& options,
+                 bool& haveShotFrames, std::string& error) {
+    if (value.empty() &&
+        (name == "--script" || name == "--trace" || name == "--shots" || name == "--audio")) {
+        // An empty file name would quietly write nothing.
+        error = "option " + std::string(name) + " needs a value";
+        return false;
+    }
+    const std::string bad = "bad value '" + replay::Quote(value) + "' for " + std::string(name);
+    if (name == "--script") {
+        options.script = value;
+    } else if (name == "--frames") {
+        if (!ParseNumber(value, options.frames) || options.frames < 0 ||
+            options.frames > replay::kMaxFrames) {
+            error = bad + " (a whole number from 0 to " + std::to_string(replay::kMaxFrames) + ")";
+            return false;
+        }
+    } else if (name == "--seed") {
+        if (!ParseNumber(value, options.randomSeed)) {
+            error = bad + " (a whole number from 0 to 4294967295)";
+            return false;
+        }
+    } else if (name == "--video") {
+        if (value == "none") {
+            options.video = platform::HeadlessVideo::kNone;
+        } else if (value == "soft") {
+            options.video = platform::HeadlessVideo::kSoft;
+        } else {
+            error = bad + " (none or soft)";
+            return false;
+        }
+    } else if (name == "--trace") {
+        options.trace = value;
+    } else if (name == "--shots") {
+        options.shots = value;
+    } else if (name == "--shot-frames") {
+        options.shotFrames.clear();
+        if (!ParseShotFrames(value, options.shotFrames)) {
+            error = bad + " (frame numbers from 1 to " + std::to_string(replay::kMaxFrames) +
+                    ", joined by commas)";
+            return false;
+        }
+        haveShotFrames = true;
+    } else {
+        options.audio = value;
+    }
+    return true;
+}
+
+// False, with a message in error, for anything the tool cannot run with. --help anywhere an
+// option may stand wins over every other option, good or bad.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool haveShotFrames = false;
     for (int i = 1; i < argc; ++i) {
@@ -77,58 +136,30 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             name = name.substr(0, equals);
             inlineValue = true;
         }
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            return true;
+        }
+        std::string problem;
         if (name != "--script" && name != "--frames" && name != "--seed" && name != "--video" &&
             name != "--trace" && name != "--shots" && name != "--shot-frames" &&
             name != "--audio") {
-            error = "unknown option '" + replay::Quote(argv[i]) + "'";
-            return false;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= argc) {
-                error = "option " + replay::Quote(name) + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
-        const std::string bad = "bad value '" + replay::Quote(value) + "' for " + std::string(name);
-        if (name == "--script") {
-            options.script = value;
-        } else if (name == "--frames") {
-            if (!ParseNumber(value, options.frames) || options.frames < 0 ||
-                options.frames > replay::kMaxFrames) {
-                error =
-                    bad + " (a whole number from 0 to " + std::to_string(replay::kMaxFrames) + ")";
-                return false;
-            }
-        } else if (name == "--seed") {
-            if (!ParseNumber(value, options.randomSeed)) {
-                error = bad + " (a whole number from 0 to 4294967295)";
-                return false;
-            }
-        } else if (name == "--video") {
-            if (value == "none") {
-                options.video = platform::HeadlessVideo::kNone;
-            } else if (value == "soft") {
-                options.video = platform::HeadlessVideo::kSoft;
-            } else {
-                error = bad + " (none or soft)";
-                return false;
-            }
-        } else if (name == "--trace") {
-            options.trace = value;
-        } else if (name == "--shots") {
-            options.shots = value;
-        } else if (name == "--shot-frames") {
-            options.shotFrames.clear();
-            if (!ParseShotFrames(value, options.shotFrames)) {
-                error = bad + " (frame numbers from 1 to " + std::to_string(replay::kMaxFrames) +
-                        ", joined by commas)";
-                return false;
-            }
-            haveShotFrames = true;
+            problem = "unknown option '" + replay::Quote(argv[i]) + "'";
+        } else if (!inlineValue && i + 1 >= argc) {
+            problem = "option " + replay::Quote(name) + " needs a value";
         } else {
-            options.audio = value;
+            if (!inlineValue) {
+                value = argv[++i];
+            }
+            ParseOption(name, value, options, haveShotFrames, problem);
         }
+        // The first problem is the one told, unless --help follows.
+        if (error.empty()) {
+            error = problem;
+        }
+    }
+    if (!error.empty()) {
+        return false;
     }
     if (options.script.empty()) {
         error = "--script FILE is required";
@@ -175,29 +206,80 @@ bool WriteTrace(std::FILE* file, const std::string& line, const std::string& pat
     return true;
 }
 
+std::string ShotPath(const std::string& folder, std::int64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05" PRId64 ".png", frame);
+    return (std::filesystem::path(folder) / name).string();
+}
+
 bool WriteShot(const std::string& folder, std::int64_t frame, std::vector<std::uint32_t>& pixels,
                std::string& error) {
     if (!platform::ReadVisibleFrame(pixels.data())) {
         error = "no picture to take for frame " + std::to_string(frame);
         return false;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05" PRId64 ".png", frame);
-    return replay::WritePng((std::filesystem::path(folder) / name).string(), pixels.data(), kWidth,
-                            kHeight, error);
+    return replay::WritePng(ShotPath(folder, frame), pixels.data(), kWidth, kHeight, error);
 }
 
-int Run(const Options& options, const replay::Script& script) {
-    const std::int64_t frames = options.frames >= 0 ? options.frames : script.TotalFrames();
+// What can be told before anything is written: shots the run never reaches, outputs that would
+// overwrite the script or each other, and outputs that are there but are not regular files.
+bool CheckOutputs(const Options& options, std::int64_t frames, std::string& error) {
+    if (!options.shotFrames.empty() && options.shotFrames.back() > frames) {
+        error = "--shot-frames " + std::to_string(options.shotFrames.back()) +
+                " is past the end of the run (" + std::to_string(frames) + " frames)";
+        return false;
+    }
+    struct Named {
+        const char* option;
+        const std::string& path;
+    };
+    const Named files[] = {{"--script", options.script},
+                           {"--trace", options.trace},
+                           {"--audio", options.audio},
+                           {"--shots", options.shots}};
+    for (std::size_t i = 1; i < std::size(files); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!files[i].path.empty() && !files[j].path.empty() &&
+                replay::SameFile(files[i].path, files[j].path)) {
+                error = std::string(files[i < 3 ? i : j].option) + " names the same file as " +
+                        files[i < 3 ? j : i].option;
+                return false;
+            }
+        }
+    }
+    for (const std::string* output : {&options.trace, &options.audio}) {
+        if (!output->empty() && replay::IsThereButNotRegular(*output)) {
+            error = replay::Quote(*output, replay::kQuotedPath) + ": not a regular file";
+            return false;
+        }
+    }
+    for (const std::int64_t frame : options.shotFrames) {
+        const std::string shot = ShotPath(options.shots, frame);
+        if (replay::IsThereButNotRegular(shot)) {
+            error = replay::Quote(shot, replay::kQuotedPath) + ": not a regular file";
+            return false;
+        }
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!files[i].path.empty() && replay::SameFile(files[i].path, shot)) {
+                error = std::string(files[i].option) + " names the same file as --shots' frame " +
+                        std::to_string(frame);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int Run(const Options& options, std::int64_t frames, const replay::Script& script) {
     Outputs out;
     std::string error;
+    bool notRegular = false;
     if (!options.trace.empty()) {
-        out.trace = std::fopen(options.trace.c_str(), "wb");
+        out.trace = replay::OpenRegularForWriting(options.trace, error, notRegular);
         if (out.trace == nullptr) {
             std::fprintf(stderr, "marumichi-replay: %s: %s\n",
-                         replay::Quote(options.trace, replay::kQuotedPath).c_str(),
-                         std::strerror(errno));
-            return kExitFailed;
+                         replay::Quote(options.trace, replay::kQuotedPath).c_str(), error.c_str());
+            return notRegular ? kExitUsage : kExitFailed;
         }
     }
     if (!options.shots.empty()) {
@@ -211,9 +293,9 @@ int Run(const Options& options, const replay::Script& script) {
         }
     }
     if (!options.audio.empty()) {
-        if (!out.audio.Open(options.audio, error)) {
+        if (!out.audio.Open(options.audio, error, notRegular)) {
             std::fprintf(stderr, "marumichi-replay: %s\n", error.c_str());
-            return kExitFailed;
+            return notRegular ? kExitUsage : kExitFailed;
         }
         out.haveAudio = true;
     }
@@ -292,13 +374,14 @@ int Run(const Options& options, const replay::Script& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    Options options;
+    std::string error;
+    const bool parsed = ParseOptions(argc, argv, options, error);
+    if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    Options options;
-    std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
+    if (!parsed) {
         std::fprintf(stderr, "marumichi-replay: %s (--help shows how to use it)\n", error.c_str());
         return kExitUsage;
     }
@@ -307,5 +390,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "marumichi-replay: %s\n", error.c_str());
         return kExitUsage;
     }
-    return Run(options, script);
+    const std::int64_t frames = options.frames >= 0 ? options.frames : script.TotalFrames();
+    if (!CheckOutputs(options, frames, error)) {
+        std::fprintf(stderr, "marumichi-replay: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    return Run(options, frames, script);
 }

@@ -3,9 +3,17 @@
 #include <png.h>
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "tools/replay/regular_file.h"
 #include "tools/replay/replay_script.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace replay {
 
@@ -24,9 +32,30 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+    // Made in memory and written here, so that only a regular file is ever opened.
+    static std::vector<std::uint8_t> png;
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr) == 0) {
         error = Quote(path, replay::kQuotedPath) + ": " + image.message;
         png_image_free(&image);
+        return false;
+    }
+    png.resize(size);
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
+        error = Quote(path, replay::kQuotedPath) + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    std::string reason;
+    bool notRegular = false;
+    std::FILE* file = OpenRegularForWriting(path, reason, notRegular);
+    if (file == nullptr) {
+        error = Quote(path, replay::kQuotedPath) + ": " + reason;
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, size, file) == size;
+    if (!(std::fclose(file) == 0 && written)) {
+        error = Quote(path, replay::kQuotedPath) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -38,12 +67,30 @@ WavWriter::~WavWriter() {
     }
 }
 
-bool WavWriter::Open(const std::string& path, std::string& error) {
+bool WavWriter::Open(const std::string& path, std::string& error, bool& notRegular) {
+    std::string reason;
+    std::FILE* checked = OpenRegularForWriting(path, reason, notRegular);
+    if (checked == nullptr) {
+        error = Quote(path, replay::kQuotedPath) + ": " + reason;
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = 44100;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+#ifdef _WIN32
+    // No FIFOs there: the file checked is the file opened by name.
+    std::fclose(checked);
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+#else
+    // The descriptor checked, handed to libsndfile, which closes it with the file.
+    const int fd = dup(fileno(checked));
+    std::fclose(checked);
+    SNDFILE* file = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE) : nullptr;
+    if (file == nullptr && fd >= 0) {
+        close(fd);
+    }
+#endif
     if (file == nullptr) {
         error = Quote(path, replay::kQuotedPath) + ": " + sf_strerror(nullptr);
         return false;

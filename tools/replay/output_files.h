@@ -7,7 +7,7 @@
 namespace replay {
 
 // Writes width x height pixels of 0xAARRGGBB, row by row, as an 8-bit RGB PNG. False, with
-// error set, when the file cannot be written.
+// error set, when the file cannot be written or is not a regular file.
 bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, int height,
               std::string& error);
 
@@ -19,7 +19,8 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
     ~WavWriter();
 
-    bool Open(const std::string& path, std::string& error);
+    // notRegular: the path names something other than a regular file.
+    bool Open(const std::string& path, std::string& error, bool& notRegular);
     // frameCount stereo frames: 2 * frameCount samples, left first.
     bool Write(const std::int16_t* samples, int frameCount, std::string& error);
     // Finishes the header; false when the file could not be completed.

@@ -1,10 +1,11 @@
 #include "tools/replay/replay_script.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "tools/replay/regular_file.h"
 
 namespace replay {
 
@@ -144,9 +145,10 @@ bool LoadScript(const std::string& path, Script& script, std::string& error) {
         error = Quote(path, kQuotedPath) + ": cannot read the script: it is a folder";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string reason;
+    std::FILE* file = OpenRegularForReading(path, reason);
     if (file == nullptr) {
-        error = Quote(path, kQuotedPath) + ": cannot read the script: " + std::strerror(errno);
+        error = Quote(path, kQuotedPath) + ": cannot read the script: " + reason;
         return false;
     }
     // One byte past the limit tells a script that is too large without reading the rest.
@@ -171,7 +173,7 @@ std::string Quote(std::string_view text, std::size_t shown) {
     std::string out;
     for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
+        if (c < 0x20 || c >= 0x7F) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             out += escaped;

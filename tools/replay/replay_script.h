@@ -62,7 +62,8 @@ bool ParseScript(std::string_view text, const std::string& name, Script& script,
 bool LoadScript(const std::string& path, Script& script, std::string& error);
 
 // Text from the user as an error message may show it: at most a prefix of shown bytes, with
-// control bytes written as \xNN, so a message stays one line and never drives the terminal.
+// control bytes and every byte past ASCII written as \xNN, so a message stays one line, never
+// drives the terminal and hides no invisible character.
 inline constexpr std::size_t kQuotedText = 40;
 inline constexpr std::size_t kQuotedPath = 512;
 std::string Quote(std::string_view text, std::size_t shown = kQuotedText);

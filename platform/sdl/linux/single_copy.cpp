@@ -38,18 +38,40 @@ bool SingleCopyLock::Acquire(const char* name) {
     return true;
 }
 
+namespace {
+
+// [protocol/]host:number.screen as X reads it, in one spelling per display: every screen of one
+// display is one session, the host "unix" or none (or the protocol "unix") is the local socket,
+// and ":091" is ":91".
+std::string XSession(std::string_view display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string_view::npos) {
+        return std::string(display);
+    }
+    std::string_view host = display.substr(0, colon);
+    std::string_view number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (host.starts_with("unix/")) {
+        host = {};
+    } else if (const std::size_t slash = host.find('/'); slash != std::string_view::npos) {
+        host.remove_prefix(slash + 1);
+    }
+    if (host == "unix") {
+        host = {};
+    }
+    while (number.size() > 1 && number.front() == '0') {
+        number.remove_prefix(1);
+    }
+    return std::string(host) + ":" + std::string(number);
+}
+
+}  // namespace
+
 std::string SingleCopyNameFor(unsigned userId, const char* display, const char* waylandDisplay) {
     std::string name = "marumichi-" + std::to_string(userId);
     if (display != nullptr && display[0] != '\0') {
-        // host:number.screen: every screen of one display is one session.
-        std::string_view session = display;
-        const std::size_t colon = session.rfind(':');
-        if (const std::size_t dot = session.find('.', colon == std::string_view::npos ? 0 : colon);
-            colon != std::string_view::npos && dot != std::string_view::npos) {
-            session = session.substr(0, dot);
-        }
         name += "-x";
-        name += session;
+        name += XSession(display);
     } else if (waylandDisplay != nullptr && waylandDisplay[0] != '\0') {
         name += "-w";
         name += waylandDisplay;

@@ -1,34 +1,33 @@
-// The face shipped beside the executable, so text looks the same whatever fonts Windows has.
-#include <SDL.h>
+// The face shipped beside the executable, so text looks the same whatever fonts Windows has;
+// without it, one of the system's own.
+#include <windows.h>
 
+#include <filesystem>
+
+#include "platform/sdl/font_folders.h"
 #include "platform/sdl/system.h"
 
 namespace platform::detail {
 
 namespace {
+
 constexpr char kFaceFile[] = "ipag.ttf";
+
+std::filesystem::path SystemFontFolder() {
+    wchar_t windows[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return {};
+    }
+    return std::filesystem::path(windows) / L"Fonts";
+}
+
 }  // namespace
 
-// The shipped face has every character the game draws.
-FontFace FindFontFace(const std::vector<std::uint32_t>& /*characters*/) {
-    FontFace face;
-    char* folder = SDL_GetBasePath();
-    if (folder == nullptr) {
-        face.note = std::string("no text: the game's folder is unknown (") + SDL_GetError() + ")";
-        return face;
-    }
-    std::string path = std::string(folder) + kFaceFile;
-    SDL_free(folder);
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) {
-        face.note = "no text: " + path + " cannot be read";
-        return face;
-    }
-    SDL_RWclose(file);
-    face.path = path;
-    // IPAGothic has no bold face of its own.
-    face.syntheticBold = true;
-    return face;
+FontFace FindFontFace(const std::vector<std::uint32_t>& characters) {
+    const std::filesystem::path folder = ExecutableFolder();
+    return FindFontFaceInFolders(folder.empty() ? folder : folder / kFaceFile, SystemFontFolder(),
+                                 characters);
 }
 
 }  // namespace platform::detail
