@@ -382,9 +382,9 @@ int TextWidth(const char* text) {
     for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
         if (byte < 0x80) {
-            width += S().textSize / 2;
+            width += Fake().textSize / 2;
         } else if (byte >= 0xC0) {
-            width += S().textSize;
+            width += Fake().textSize;
         }
     }
     return width;
