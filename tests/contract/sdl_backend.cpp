@@ -52,11 +52,11 @@ public:
         return path;
     }
     std::string Sound(const std::string& name, int milliseconds) override {
-        const std::string path = (folder_ / (name + ".wav")).string();
+        const std::string path = (folder_ / (name + ".ogg")).string();
         SF_INFO info{};
         info.samplerate = 44100;
         info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
         SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         EXPECT_NE(file, nullptr);
         const std::vector<short> samples(std::size_t(44100) * std::size_t(milliseconds) / 1000 * 2,
