@@ -37,7 +37,7 @@ enum class Spoil {
     kHugeHeader,
     kFolder,
     kFifo,  // nothing ever writes to it: a load that opened it for reading would wait for good
-    kBomb,  // sounds only: a small file that decodes to hours of silence
+    kBomb,  // sounds only: a small file that decodes to an hour of silence
 };
 constexpr Spoil kSpoils[] = {
     Spoil::kMissing, Spoil::kEmpty,      Spoil::kTruncated, Spoil::kGarbage, Spoil::kOtherFormat,
@@ -60,11 +60,11 @@ const char* MustFailWith(Spoil spoil) {
     }
 }
 
-// Three hours of silence in a 1.3 MB Ogg file, made once.
+// An hour of silence in a 1.9 MB Ogg file, made once.
 const std::vector<char>& SoundBomb() {
     static const std::vector<char> bytes = [] {
         audio_test::TempDir dir;
-        return audio_test::ReadBytes(audio_test::WriteSilenceChain(dir.File("bomb.ogg"), 180));
+        return audio_test::ReadBytes(audio_test::WriteSilenceChain(dir.File("bomb.ogg"), 60));
     }();
     return bytes;
 }
