@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "platform/sdl/png_header.h"
-#include "platform/sdl/regular_file.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 

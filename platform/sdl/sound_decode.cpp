@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/audio_decode.h"
-#include "platform/sdl/regular_file.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 namespace {

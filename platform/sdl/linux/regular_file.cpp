@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/sdl/regular_file.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 
