@@ -5,10 +5,15 @@ namespace platform {
 
 // The pictures and sounds the game will load, in the order it first needs them. From this call
 // on, the platform decodes them in the background, so that a later load usually finds its file
-// ready: a load returns what it would have returned anyway, waiting for its own file only if it
-// must. In the window, a sound still being decoded is handed out at once when its file opens as a
-// sound, and what it is asked to do meanwhile (loop position, play, stop) takes effect once it is
-// decoded. Call once the platform has started; StopPlatform ends the decoding.
+// ready: a load returns exactly what it would have returned anyway, in the window as headless,
+// waiting for its own file only if it must (a close or a signal ends the wait). The title's files
+// come first in the game's list, so they are ready within the start-up pause. Call once the
+// platform has started; StopPlatform ends the decoding at once.
+//
+// Loads open regular files only (never a pipe or a device, which could block), and refuse
+// pictures past 256 MiB of pixels in all and sounds past five minutes at 44.1 kHz each
+// (about 50 MiB of stereo): far above the game's own files, so a small file that decodes to
+// too much fails with its line instead of filling the memory.
 void PrepareFiles(const char* const* paths, int count);
 
 }  // namespace platform

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
-    libopenal-dev libsndfile1-dev libmpg123-dev libebur128-dev libcairo2-dev libpng-dev
+    libopenal-dev libvorbis-dev libsndfile1-dev libmpg123-dev libebur128-dev libcairo2-dev libpng-dev
     fonts-dejavu-core
     libgtest-dev googletest
     xvfb xdotool x11-utils

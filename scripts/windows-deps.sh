@@ -20,8 +20,10 @@ logs=$prefix/.logs
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 newer_release=trixie
 newer_packages=(openal-soft)
-packages=(libogg libvorbis flac opus mpg123 lame libsndfile zlib libpng1.6 libsdl2 freetype
-    libsdl2-ttf libsdl2-image openal-soft)
+# Only what the game loads: Ogg Vorbis through libvorbisfile, MP3 through libmpg123. The tools
+# that encode the sounds run on Linux and need none of these.
+packages=(libogg libvorbis mpg123 zlib libpng1.6 libsdl2 freetype libsdl2-ttf libsdl2-image
+    openal-soft)
 
 mkdir -p "$prefix/.built" "$logs"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
@@ -191,29 +193,9 @@ build_package() {
     case $pkg in
         libogg) autotools libogg ;;
         libvorbis) autotools libvorbis --disable-docs --disable-examples --disable-oggtest ;;
-        flac)
-            # mingw's libssp is not shipped: no stack protector, no checked memcpy.
-            autotools flac --disable-cpplibs --disable-programs --disable-examples \
-                --disable-doxygen-docs --disable-oggtest --disable-stack-smash-protection \
-                --disable-fortify-source
-            ;;
-        opus)
-            # mingw's libssp is not shipped: no stack protector, no checked memcpy (its configure
-            # adds _FORTIFY_SOURCE unless it is set already).
-            CPPFLAGS=-D_FORTIFY_SOURCE=0 autotools opus --disable-doc --disable-extra-programs \
-                --disable-stack-protector
-            ;;
         mpg123)
             # No patch touches its build files, and regenerating them needs libltdl's macros.
             reconfigure=no autotools mpg123 --with-cpu=x86-64 --with-audio=dummy --enable-modules=no
-            ;;
-        lame)
-            autotools lame --disable-frontend --disable-gtktest --disable-analyzer-hooks ;;
-        libsndfile)
-            # mpg123 exports the 64-bit file offset names only; its header picks them from this.
-            cmake_build libsndfile -DCMAKE_C_FLAGS=-D_FILE_OFFSET_BITS=64 -DBUILD_PROGRAMS=OFF \
-                -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF \
-                -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON -DINSTALL_MANPAGES=OFF
             ;;
         zlib)
             # Debian's zlib source has no Windows makefiles: a static zlib, inside libpng's DLL.
@@ -281,7 +263,7 @@ for pkg in "${packages[@]}"; do [ -f "$prefix/.built/$pkg" ] || missing=1; done
 mkdir -p "$work"
 fetch_sources
 # Two chains at once: the sound libraries' configure scripts run while SDL2 compiles.
-chain libogg libvorbis flac opus mpg123 lame libsndfile &
+chain libogg libvorbis mpg123 &
 sound=$!
 chain zlib libpng1.6 libsdl2 freetype libsdl2-ttf libsdl2-image openal-soft &
 video=$!

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,21 @@ struct DecodedSound {
     int sampleRate = 0;
 };
 
-// Decodes the whole file (MP3, Ogg Vorbis, or anything else libsndfile reads) to 16-bit stereo;
-// mono is copied to both sides. False for a missing, empty, truncated or corrupt file, or one
-// with no sample at all, more than two channels or too many samples for one mixer buffer; then
-// reason, when given, says which.
-bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason = nullptr);
+// Decoded sounds may be at most this long each: five minutes at 44.1 kHz, about 50 MiB of
+// 16-bit stereo, five times the game's longest file. A file that decodes to more is refused the
+// moment it passes this, so a small file of silence cannot fill the memory.
+constexpr std::int64_t kLongestSoundFrames = std::int64_t{44100} * 60 * 5;
+// Files larger than this are not read at all.
+constexpr std::int64_t kLargestSoundFileBytes = std::int64_t{64} * 1024 * 1024;
 
-// Opens the file and reads its format without decoding it: false, with the reason, when it is
-// missing, not a sound, or of a format the game cannot play. A sound that passes may still turn
-// out damaged further in.
-bool ProbeSoundFile(const char* path, std::string& reason);
+// Asked between pieces of a decoding; true ends it at once, as failed ("stopped").
+using DecodeStop = std::function<bool()>;
+
+// Decodes the whole file (MP3 or Ogg Vorbis) to 16-bit stereo; mono is copied to both sides.
+// False for a missing, empty, truncated or corrupt file, anything but a regular file, one of
+// another format, with no sample at all, more than two channels or more than
+// kLongestSoundFrames; then reason, when given, says which.
+bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason = nullptr,
+                     const DecodeStop& stop = {});
 
 }  // namespace platform::detail

@@ -13,14 +13,8 @@ void StopAudio();
 // True while an output or loopback device is open.
 bool AudioDeviceOpen();
 
-// Whether a load may hand out a sound that is still being decoded in the background, which then
-// plays once it is ready, rather than wait for it (the window, where a frame must not wait).
-void LetSoundLoadsFinishLater(bool allowed);
-
-// Idle work, one piece per call; false when there was nothing to do. Gives sounds handed out
-// before they were decoded their samples, and starts them if asked to; makes a sound decoded in
+// Idle work, one piece per call; false when there was nothing to do. Makes a sound decoded in
 // the background ready to play before its load.
-bool FinishPendingSounds();
 bool PrepareNextSound();
 
 }  // namespace platform::detail

@@ -43,6 +43,10 @@ SDL_Renderer* Renderer();
 class DecodeAhead;
 // The files the game said it will load, decoding in the background.
 DecodeAhead& GetDecodeAhead();
+// For a load that waits on a file or decodes it: true once the window was closed or a signal
+// asked the game to end, so that it can give up at once. Looks at the window's news every few
+// milliseconds at most; always false headless.
+bool EndRequested();
 
 // The alpha that drawing under the current blend mode multiplies its own opacity by.
 Uint8 BlendAlpha();

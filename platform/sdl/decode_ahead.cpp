@@ -16,6 +16,7 @@ void DecodeAhead::Start(const std::vector<std::string>& paths) {
     Stop();
     std::lock_guard lock(mutex_);
     stop_ = false;
+    stopping_ = false;
     for (const std::string& path : paths) {
         entries_.push_back(Entry{path, IsPicture(path) ? Kind::kPicture : Kind::kSound,
                                  State::kQueued, Outcome{}});
@@ -27,6 +28,7 @@ void DecodeAhead::Stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        stopping_ = true;
     }
     progress_.notify_all();
     if (thread_.joinable()) {
@@ -57,7 +59,8 @@ void DecodeAhead::Work() {
         if (kind == Kind::kPicture) {
             outcome.ok = DecodePictureFile(path.c_str(), outcome.picture, outcome.reason);
         } else {
-            outcome.ok = DecodeSoundFile(path.c_str(), outcome.sound, &outcome.reason);
+            outcome.ok = DecodeSoundFile(path.c_str(), outcome.sound, &outcome.reason,
+                                         [this] { return stopping_.load(); });
         }
         {
             std::lock_guard lock(mutex_);
@@ -86,7 +89,8 @@ DecodeAhead::Found DecodeAhead::Hand(Entry& entry, Outcome& out) {
     return Found::kDecoded;
 }
 
-DecodeAhead::Found DecodeAhead::Take(const std::string& path, Outcome& out) {
+DecodeAhead::Found DecodeAhead::Take(const std::string& path, Outcome& out,
+                                     const DecodeStop& giveUp) {
     std::unique_lock lock(mutex_);
     Entry* entry = Find(path);
     if (entry == nullptr || entry->state == State::kTaken) {
@@ -96,7 +100,21 @@ DecodeAhead::Found DecodeAhead::Take(const std::string& path, Outcome& out) {
         entry->state = State::kTaken;
         return Found::kNo;
     }
-    progress_.wait(lock, [&] { return entry->state == State::kDone || stop_; });
+    const auto finished = [&] { return entry->state == State::kDone || stop_; };
+    if (!giveUp) {
+        progress_.wait(lock, finished);
+    }
+    while (!finished()) {
+        progress_.wait_for(lock, std::chrono::milliseconds(5), finished);
+        if (!finished()) {
+            lock.unlock();
+            const bool stopWaiting = giveUp();
+            lock.lock();
+            if (stopWaiting) {
+                return Found::kNo;
+            }
+        }
+    }
     return entry->state == State::kDone ? Hand(*entry, out) : Found::kNo;
 }
 

@@ -2,6 +2,7 @@
 // so that a load usually finds its file ready and a frame need not wait for the decoding.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -38,12 +39,13 @@ public:
     // Begins decoding paths in order: ".png" files as pictures, anything else as sound. Any
     // earlier list is dropped first.
     void Start(const std::vector<std::string>& paths);
-    // Ends the thread and drops whatever was not taken.
+    // Ends the thread, cutting short the sound it is decoding, and drops whatever was not taken.
     void Stop();
 
     // The result for path. A file still waiting its turn is taken off the list (kNo: the caller
-    // decodes it at once, beside the thread); one being decoded is waited for.
-    Found Take(const std::string& path, Outcome& out);
+    // decodes it at once, beside the thread); one being decoded is waited for, unless giveUp,
+    // asked every few milliseconds meanwhile, says to stop waiting (kNo as well).
+    Found Take(const std::string& path, Outcome& out, const DecodeStop& giveUp = {});
     // The same without waiting: kNo also while the file is being decoded or waiting its turn.
     Found TakeIfDone(const std::string& path, Outcome& out);
     // The first finished, untaken file of the kind, for work done ahead of its load.
@@ -70,7 +72,8 @@ private:
     std::condition_variable progress_;
     std::vector<Entry> entries_;
     bool stop_ = false;
-    int done_ = 0;  // counts finished files, for WaitForProgress
+    std::atomic<bool> stopping_{false};  // stop_, read by the decoders without the lock
+    int done_ = 0;                       // counts finished files, for WaitForProgress
     std::thread thread_;
 };
 

@@ -12,8 +12,4 @@ inline void ReportLoadFailure(const char* kind, const char* path, const std::str
     Report("cannot load %s %s: %s", kind, path, reason.c_str());
 }
 
-// "missing", "a folder, not a file" or "empty" when the path cannot hold a file's bytes at all;
-// "" when it names a non-empty file.
-std::string FileProblem(const char* path);
-
 }  // namespace platform::detail

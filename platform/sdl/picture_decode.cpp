@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "platform/sdl/load_failure.h"
 #include "platform/sdl/png_header.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 
@@ -22,13 +21,8 @@ static_assert(std::endian::native == std::endian::little, "pixels are read as 0x
 // The whole file, or nothing with the reason why.
 std::vector<std::uint8_t> ReadWholeFile(const char* path, std::string& reason) {
     std::vector<std::uint8_t> bytes;
-    reason = FileProblem(path);
-    if (!reason.empty()) {
-        return bytes;
-    }
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenRegularFile(path, reason);
     if (file == nullptr) {
-        reason = std::strerror(errno);
         return bytes;
     }
     constexpr long kLargestFile = 256L * 1024 * 1024;

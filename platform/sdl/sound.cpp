@@ -40,10 +40,6 @@ struct Sound {
     int nextVoice = 0;
     bool hasLoop = false;
     int loopStart = 0;
-    // Still being decoded: what the game asked of it meanwhile is done once it is ready.
-    bool pending = false;
-    int pendingLoopMilliseconds = -1;
-    int pendingPlayMode = 0;  // 0: not asked to play
 };
 
 // A buffer made ahead of its load from a file decoded in the background.
@@ -61,7 +57,6 @@ struct Audio {
     std::vector<Sound> sounds;
     std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
     std::unordered_map<std::string, ReadyBuffer> ready;  // by path
-    bool loadsMayFinishLater = false;
     SoundObserver observer = nullptr;
     void* observerContext = nullptr;
 };
@@ -346,18 +341,19 @@ int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
         }
         return add();
     }
-    std::string reason;
-    if (GetAudio().loadsMayFinishLater && ahead.Pending(path)) {
-        // Sound enough to hand out now: it plays once the background has decoded it.
-        if (!detail::ProbeSoundFile(path, reason)) {
-            return fail(reason);
-        }
-        sound.pending = true;
-        return add();
-    }
+    // A file not decoded yet is waited for, or decoded here, so that the load gives what it
+    // would give at any other moment; only a close or a signal cuts the wait short.
+    bool ending = false;
+    const detail::DecodeStop stop = [&ending] {
+        ending = ending || detail::EndRequested();
+        return ending;
+    };
     detail::DecodeAhead::Outcome outcome;
-    if (ahead.Take(path, outcome) == detail::DecodeAhead::Found::kNo) {
-        outcome.ok = detail::DecodeSoundFile(path, outcome.sound, &outcome.reason);
+    if (ahead.Take(path, outcome, stop) == detail::DecodeAhead::Found::kNo) {
+        outcome.ok = detail::DecodeSoundFile(path, outcome.sound, &outcome.reason, stop);
+    }
+    if (ending) {
+        return -1;  // the game is ending: nothing to say, nothing to remember
     }
     if (!outcome.ok) {
         return fail(outcome.reason);
@@ -373,10 +369,6 @@ int SetSoundLoopPosition(int milliseconds, int handle) {
     if (sound == nullptr || milliseconds < 0) {
         return -1;
     }
-    if (sound->pending) {
-        sound->pendingLoopMilliseconds = milliseconds;
-        return 0;
-    }
     return ApplyLoopPosition(*sound, milliseconds);
 }
 
@@ -386,11 +378,7 @@ int PlaySoundHandle(int handle, int mode, int /*fromStart*/) {
     if (sound == nullptr) {
         return -1;
     }
-    if (sound->pending) {
-        sound->pendingPlayMode = mode;
-    } else {
-        StartVoice(*sound, mode);
-    }
+    StartVoice(*sound, mode);
     return 0;
 }
 
@@ -400,7 +388,6 @@ int StopSoundHandle(int handle) {
     if (sound == nullptr) {
         return -1;
     }
-    sound->pendingPlayMode = 0;
     if (HasDevice() && sound->buffer != 0) {
         alSourceStopv(sound->voices, sound->sources.data());
     }
@@ -409,68 +396,12 @@ int StopSoundHandle(int handle) {
 
 namespace detail {
 
-void LetSoundLoadsFinishLater(bool allowed) {
-    GetAudio().loadsMayFinishLater = allowed;
-}
-
-}  // namespace detail
-
-namespace {
-
-// A sound handed out before it was decoded gets its samples, and what the game asked of it.
-void Finish(Sound& sound, detail::DecodeAhead::Outcome& outcome) {
-    sound.pending = false;
-    if (!outcome.ok || !TakeSamples(sound, outcome.sound)) {
-        // The handle stays, playing nothing, as a failed load's -1 would.
-        sound.frames = 0;
-        detail::ReportLoadFailure("sound", sound.path.c_str(),
-                                  outcome.ok ? "the mixer has no room for it" : outcome.reason);
-        return;
-    }
-    if (sound.pendingLoopMilliseconds >= 0) {
-        ApplyLoopPosition(sound, sound.pendingLoopMilliseconds);
-    }
-    if (sound.pendingPlayMode != 0) {
-        StartVoice(sound, sound.pendingPlayMode);
-    }
-}
-
-Sound* PendingSound(const std::string& path) {
-    for (Sound& sound : GetAudio().sounds) {
-        if (sound.pending && sound.path == path) {
-            return &sound;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-namespace detail {
-
-bool FinishPendingSounds() {
-    bool did = false;
-    for (Sound& sound : GetAudio().sounds) {
-        DecodeAhead::Outcome outcome;
-        if (sound.pending &&
-            GetDecodeAhead().TakeIfDone(sound.path, outcome) == DecodeAhead::Found::kDecoded) {
-            Finish(sound, outcome);
-            did = true;
-        }
-    }
-    return did;
-}
-
 bool PrepareNextSound() {
     std::string path;
     DecodeAhead::Outcome outcome;
     if (GetDecodeAhead().TakeAnyDone(DecodeAhead::Kind::kSound, path, outcome) ==
         DecodeAhead::Found::kNo) {
         return false;
-    }
-    if (Sound* sound = PendingSound(path)) {
-        Finish(*sound, outcome);
-        return true;
     }
     ReadyBuffer ready{0, outcome.sound.frames, outcome.sound.sampleRate};
     if (HasDevice()) {

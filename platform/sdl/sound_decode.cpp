@@ -1,34 +1,47 @@
 #include <mpg123.h>
-#include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/sdl/audio_decode.h"
-#include "platform/sdl/load_failure.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 namespace {
 
-// One mixer buffer holds at most INT_MAX bytes.
-constexpr std::int64_t kMaxFrames = INT_MAX / 4;
-constexpr std::int64_t kReserveFrames = 44100 * 60 * 10;
 constexpr int kChunkFrames = 4096;
 
-// The first bytes of a file, enough to tell an MP3 and to find its length tag.
+constexpr const char* kNotASound = "not a sound file that can be decoded (MP3 or Ogg Vorbis)";
+
+std::string TooLong() {
+    return "too long (more than " + std::to_string(kLongestSoundFrames / (44100 * 60)) +
+           " minutes at 44.1 kHz)";
+}
+
+// The first bytes of a file, enough to tell its kind and to find an MP3's length tag.
 using Head = std::array<unsigned char, 4096>;
 
-std::size_t ReadHead(const char* path, Head& head) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return 0;
-    }
+std::size_t ReadHead(std::FILE* file, Head& head) {
     const std::size_t size = std::fread(head.data(), 1, head.size(), file);
-    std::fclose(file);
+    std::rewind(file);
     return size;
+}
+
+bool StartsWith(const Head& head, std::size_t size, const char* mark) {
+    return size >= 4 && std::memcmp(head.data(), mark, 4) == 0;
+}
+
+// Files of another container: MP3 has no mark of its own, and the MP3 decoder would hunt
+// through any of these for something that looks like a frame.
+bool HasOtherContainerMark(const Head& head, std::size_t size) {
+    constexpr const char* kMarks[] = {"fLaC", "RIFF", "RIFX", "RF64", "FORM", "caff"};
+    return std::any_of(std::begin(kMarks), std::end(kMarks),
+                       [&](const char* mark) { return StartsWith(head, size, mark); });
 }
 
 // Where the first MPEG audio frame starts, past any ID3v2 tag; size when none is in view.
@@ -44,18 +57,6 @@ std::size_t FirstFrame(const Head& head, std::size_t size) {
         return std::min(start, size);
     }
     return size >= 2 && head[0] == 0xFF && (head[1] & 0xE0u) == 0xE0u ? 0 : size;
-}
-
-// Files that open with a container's mark go to libsndfile; anything else may be an MP3, which
-// has none. libsndfile would also guess at MPEG for unknown files, noisily.
-bool HasContainerMark(const Head& head, std::size_t size) {
-    constexpr const char* kMarks[] = {"OggS", "fLaC", "RIFF", "RIFX", "RF64", "FORM", "caff"};
-    for (const char* mark : kMarks) {
-        if (size >= 4 && std::memcmp(head.data(), mark, 4) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The decoder reports an MP3's length exactly only when the encoder left a Xing, Info or VBRI
@@ -77,36 +78,72 @@ bool HasMpegLengthTag(const Head& head, std::size_t size) {
     return false;
 }
 
-// Adds frames of 16-bit samples to out, mono copied to both sides. False when too many.
-bool Append(const std::int16_t* samples, std::size_t frames, int channels, DecodedSound& out,
-            std::int64_t& total) {
-    total += static_cast<std::int64_t>(frames);
-    if (total > kMaxFrames) {
-        return false;
-    }
-    if (channels == 2) {
-        out.samples.insert(out.samples.end(), samples, samples + frames * 2);
-    } else {
-        for (std::size_t i = 0; i < frames; ++i) {
-            out.samples.push_back(samples[i]);
-            out.samples.push_back(samples[i]);
+// Gathers decoded frames as stereo, within the budget.
+class Collector final {
+public:
+    Collector(DecodedSound& out, std::int64_t announced) : out_(out) {
+        // A damaged header may announce any length: reserve only within the budget.
+        if (announced > 0 && announced <= kLongestSoundFrames) {
+            out_.samples.reserve(static_cast<std::size_t>(announced) * 2);
         }
     }
-    return true;
+    // Adds frames of 16-bit samples, mono copied to both sides. False past the budget.
+    bool Add(const std::int16_t* samples, std::size_t frames, int channels) {
+        total_ += static_cast<std::int64_t>(frames);
+        if (total_ > kLongestSoundFrames) {
+            return false;
+        }
+        if (channels == 2) {
+            out_.samples.insert(out_.samples.end(), samples, samples + frames * 2);
+        } else {
+            for (std::size_t i = 0; i < frames; ++i) {
+                out_.samples.push_back(samples[i]);
+                out_.samples.push_back(samples[i]);
+            }
+        }
+        return true;
+    }
+    std::int64_t Total() const { return total_; }
+
+private:
+    DecodedSound& out_;
+    std::int64_t total_ = 0;
+};
+
+bool Stopped(const DecodeStop& stop, std::string& why) {
+    if (stop && stop()) {
+        why = "stopped";
+        return true;
+    }
+    return false;
 }
 
-constexpr const char* kNotASound =
-    "not a sound file that can be decoded (MP3, Ogg Vorbis, FLAC or WAV)";
+// ---- MP3 through libmpg123 ----
+
+// The decoder reads through these, from the file already opened and checked.
+mpg123_ssize_t ReadMpeg(void* source, void* buffer, std::size_t bytes) {
+    std::FILE* file = static_cast<std::FILE*>(source);
+    const std::size_t got = std::fread(buffer, 1, bytes, file);
+    return got == 0 && std::ferror(file) != 0 ? -1 : static_cast<mpg123_ssize_t>(got);
+}
+
+off_t SeekMpeg(void* source, off_t offset, int whence) {
+    std::FILE* file = static_cast<std::FILE*>(source);
+    if (offset < LONG_MIN || offset > LONG_MAX ||
+        std::fseek(file, static_cast<long>(offset), whence) != 0) {
+        return -1;
+    }
+    return static_cast<off_t>(std::ftell(file));
+}
 
 void Close(mpg123_handle* decoder) {
     mpg123_close(decoder);
     mpg123_delete(decoder);
 }
 
-// MP3 goes through libmpg123 itself, told to keep quiet: through libsndfile it prints its notes on
-// every damaged frame to standard error. The decoder on path with its format read, or null with
-// the reason.
-mpg123_handle* OpenMpeg(const char* path, long& rate, int& channels, std::string& why) {
+// Told to keep quiet, or it prints a note on every damaged frame. The decoder with the format
+// read, or null with the reason.
+mpg123_handle* OpenMpeg(std::FILE* file, long& rate, int& channels, std::string& why) {
     int error = MPG123_OK;
     mpg123_handle* decoder = mpg123_new(nullptr, &error);
     if (decoder == nullptr) {
@@ -124,7 +161,8 @@ mpg123_handle* OpenMpeg(const char* path, long& rate, int& channels, std::string
         mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
     int encoding = 0;
-    if (mpg123_open(decoder, path) != MPG123_OK ||
+    if (mpg123_replace_reader_handle(decoder, ReadMpeg, SeekMpeg, nullptr) != MPG123_OK ||
+        mpg123_open_handle(decoder, file) != MPG123_OK ||
         mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) {
         why = kNotASound;
         Close(decoder);
@@ -133,46 +171,28 @@ mpg123_handle* OpenMpeg(const char* path, long& rate, int& channels, std::string
     return decoder;
 }
 
-// Anything with a container's mark through libsndfile: the file with its format read, or null
-// with the reason.
-SNDFILE* OpenContainer(const char* path, SF_INFO& info, std::string& why) {
-    info = SF_INFO{};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
-    if (file == nullptr) {
-        why = sf_error(nullptr) == SF_ERR_MALFORMED_FILE ? "malformed" : kNotASound;
-        return nullptr;
-    }
-    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-        why = std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
-              " Hz (mono or stereo only)";
-        sf_close(file);
-        return nullptr;
-    }
-    return file;
-}
-
-bool DecodeMpeg(const char* path, bool exactLength, DecodedSound& out, std::string& why) {
+bool DecodeMpeg(std::FILE* file, bool exactLength, DecodedSound& out, std::string& why,
+                const DecodeStop& stop) {
     long rate = 0;
     int channels = 0;
-    mpg123_handle* decoder = OpenMpeg(path, rate, channels, why);
+    mpg123_handle* decoder = OpenMpeg(file, rate, channels, why);
     if (decoder == nullptr) {
         return false;
     }
+    const off_t announced = exactLength ? mpg123_length(decoder) : -1;
+    Collector collector(out, announced);
+    std::array<std::int16_t, kChunkFrames * 2> chunk{};
     bool ok = false;
-    {
-        const off_t announced = mpg123_length(decoder);
-        if (exactLength && announced > 0 && announced <= kReserveFrames) {
-            out.samples.reserve(static_cast<std::size_t>(announced) * 2);
-        }
-        std::array<std::int16_t, kChunkFrames * 2> chunk{};
-        std::int64_t total = 0;
-        for (;;) {
+    if (announced > kLongestSoundFrames) {
+        why = TooLong();
+    } else {
+        while (!Stopped(stop, why)) {
             std::size_t bytes = 0;
             const int result = mpg123_read(decoder, reinterpret_cast<unsigned char*>(chunk.data()),
                                            sizeof chunk, &bytes);
-            if (!Append(chunk.data(), bytes / (2 * static_cast<std::size_t>(channels)), channels,
-                        out, total)) {
-                why = "too long for one mixer buffer";
+            if (!collector.Add(chunk.data(), bytes / (2 * static_cast<std::size_t>(channels)),
+                               channels)) {
+                why = TooLong();
                 break;
             }
             if (result == MPG123_DONE) {
@@ -188,119 +208,173 @@ bool DecodeMpeg(const char* path, bool exactLength, DecodedSound& out, std::stri
                 break;
             }
         }
-        if (ok && total == 0) {
-            why = "no samples";
-            ok = false;
-        } else if (ok && exactLength && (announced < 0 || total < announced)) {
-            why = "truncated";
-            ok = false;
-        }
-        if (ok) {
-            out.frames = static_cast<int>(total);
-            out.sampleRate = static_cast<int>(rate);
-        }
     }
     Close(decoder);
+    if (ok && collector.Total() == 0) {
+        why = "no samples";
+        ok = false;
+    } else if (ok && exactLength && (announced < 0 || collector.Total() < announced)) {
+        why = "truncated";
+        ok = false;
+    }
+    if (ok) {
+        out.frames = static_cast<int>(collector.Total());
+        out.sampleRate = static_cast<int>(rate);
+    }
+    return ok;
+}
+
+// ---- Ogg Vorbis through libvorbisfile ----
+
+std::size_t ReadOgg(void* buffer, std::size_t size, std::size_t count, void* source) {
+    return std::fread(buffer, size, count, static_cast<std::FILE*>(source));
+}
+
+int SeekOgg(void* source, ogg_int64_t offset, int whence) {
+    if (offset < LONG_MIN || offset > LONG_MAX) {
+        return -1;
+    }
+    return std::fseek(static_cast<std::FILE*>(source), static_cast<long>(offset), whence);
+}
+
+long TellOgg(void* source) {
+    return std::ftell(static_cast<std::FILE*>(source));
+}
+
+// A whole Ogg stream ends with a whole page marked as its last; a file cut short does not.
+bool EndsWithLastPage(std::FILE* file) {
+    constexpr long kLargestPage = 27 + 255 + 255 * 255;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return false;
+    }
+    const long size = std::ftell(file);
+    const long from = std::max(0L, size - kLargestPage);
+    std::vector<unsigned char> tail(static_cast<std::size_t>(size - from));
+    const bool read = std::fseek(file, from, SEEK_SET) == 0 &&
+                      std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+    std::rewind(file);
+    if (!read) {
+        return false;
+    }
+    const std::size_t n = tail.size();
+    for (std::size_t p = n >= 27 ? n - 27 + 1 : 0; p-- > 0;) {
+        if (std::memcmp(&tail[p], "OggS", 4) != 0) {
+            continue;
+        }
+        const std::size_t segments = tail[p + 26];
+        if (p + 27 + segments > n) {
+            continue;
+        }
+        std::size_t length = 27 + segments;
+        for (std::size_t s = 0; s < segments; ++s) {
+            length += tail[p + 27 + s];
+        }
+        if (p + length == n) {
+            return (tail[p + 5] & 0x04u) != 0;
+        }
+    }
+    return false;
+}
+
+bool DecodeVorbis(std::FILE* file, DecodedSound& out, std::string& why, const DecodeStop& stop) {
+    const bool whole = EndsWithLastPage(file);
+    OggVorbis_File ogg{};
+    const ov_callbacks callbacks{ReadOgg, SeekOgg, nullptr, TellOgg};
+    if (ov_open_callbacks(file, &ogg, nullptr, 0, callbacks) != 0) {
+        why = "malformed";
+        return false;
+    }
+    const vorbis_info* info = ov_info(&ogg, -1);
+    const int channels = info != nullptr ? info->channels : 0;
+    const long rate = info != nullptr ? info->rate : 0;
+    const ogg_int64_t announced = ov_pcm_total(&ogg, -1);
+    Collector collector(out, announced);
+    bool ok = false;
+    if (channels < 1 || channels > 2 || rate <= 0 || rate > INT_MAX) {
+        why = std::to_string(channels) + " channels at " + std::to_string(rate) +
+              " Hz (mono or stereo only)";
+    } else if (announced > kLongestSoundFrames) {
+        why = TooLong();
+    } else if (!whole) {
+        why = "truncated";
+    } else {
+        std::array<std::int16_t, kChunkFrames * 2> chunk{};
+        while (!Stopped(stop, why)) {
+            int link = 0;
+            const long bytes = ov_read(&ogg, reinterpret_cast<char*>(chunk.data()),
+                                       static_cast<int>(sizeof chunk), 0, 2, 1, &link);
+            if (bytes == 0) {
+                ok = true;
+                break;
+            }
+            if (bytes < 0) {
+                why = bytes == OV_HOLE ? "undecodable (a gap in the data)" : "undecodable";
+                break;
+            }
+            const vorbis_info* now = ov_info(&ogg, link);
+            if (now == nullptr || now->channels != channels || now->rate != rate) {
+                why = "changes its format midway";
+                break;
+            }
+            if (!collector.Add(chunk.data(),
+                               static_cast<std::size_t>(bytes) / (2 * std::size_t(channels)),
+                               channels)) {
+                why = TooLong();
+                break;
+            }
+        }
+    }
+    ov_clear(&ogg);
+    if (ok && collector.Total() == 0) {
+        why = "no samples";
+        ok = false;
+    } else if (ok && (announced < 0 || collector.Total() < announced)) {
+        why = "truncated";
+        ok = false;
+    }
+    if (ok) {
+        out.frames = static_cast<int>(collector.Total());
+        out.sampleRate = static_cast<int>(rate);
+    }
     return ok;
 }
 
 }  // namespace
 
-bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason) {
+bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason,
+                     const DecodeStop& stop) {
     out = DecodedSound{};
     std::string why;
-    auto fail = [&](std::string text) {
-        if (reason != nullptr) {
-            *reason = std::move(text);
-        }
-        return false;
-    };
+    bool ok = false;
+    std::FILE* file = path != nullptr ? OpenRegularFile(path, why) : nullptr;
     if (path == nullptr) {
-        return fail("no path");
-    }
-    if (why = FileProblem(path); !why.empty()) {
-        return fail(why);
-    }
-    Head head{};
-    const std::size_t headSize = ReadHead(path, head);
-    if (!HasContainerMark(head, headSize)) {
-        if (!DecodeMpeg(path, HasMpegLengthTag(head, headSize), out, why)) {
-            out = DecodedSound{};
-            return fail(why);
+        why = "no path";
+    } else if (file != nullptr) {
+        long size = -1;
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            size = std::ftell(file);
         }
-        return true;
-    }
-    SF_INFO info{};
-    SNDFILE* file = OpenContainer(path, info, why);
-    if (file == nullptr) {
-        return fail(why);
-    }
-    // A damaged header may announce any length: reserve only what a long song could need.
-    if (info.frames > 0 && info.frames <= kReserveFrames) {
-        out.samples.reserve(static_cast<std::size_t>(info.frames) * 2);
-    }
-
-    std::array<std::int16_t, kChunkFrames * 2> chunk{};
-    std::int64_t total = 0;
-    bool ok = true;
-    for (;;) {
-        const sf_count_t got = sf_readf_short(file, chunk.data(), kChunkFrames);
-        if (got <= 0) {
-            break;
+        std::rewind(file);
+        Head head{};
+        const std::size_t headSize = ReadHead(file, head);
+        if (size < 0 || size > kLargestSoundFileBytes) {
+            why = "too large (" + std::to_string(size) + " bytes)";
+        } else if (StartsWith(head, headSize, "OggS")) {
+            ok = DecodeVorbis(file, out, why, stop);
+        } else if (HasOtherContainerMark(head, headSize)) {
+            why = kNotASound;
+        } else {
+            ok = DecodeMpeg(file, HasMpegLengthTag(head, headSize), out, why, stop);
         }
-        if (!Append(chunk.data(), static_cast<std::size_t>(got), info.channels, out, total)) {
-            why = "too long for one mixer buffer";
-            ok = false;
-            break;
-        }
+        std::fclose(file);
     }
-    // A decoder error, nothing decoded, or fewer frames than the header announced: a damaged or
-    // cut-off file.
-    if (ok && sf_error(file) != SF_ERR_NO_ERROR) {
-        why = std::string("undecodable (") + sf_strerror(file) + ")";
-        ok = false;
-    } else if (ok && total == 0) {
-        why = "no samples";
-        ok = false;
-    } else if (ok && (info.frames == SF_COUNT_MAX || total < info.frames)) {
-        why = "truncated";
-        ok = false;
-    }
-    sf_close(file);
     if (!ok) {
         out = DecodedSound{};
-        return fail(why);
-    }
-    out.frames = static_cast<int>(total);
-    out.sampleRate = info.samplerate;
-    return true;
-}
-
-bool ProbeSoundFile(const char* path, std::string& reason) {
-    if (path == nullptr) {
-        reason = "no path";
-        return false;
-    }
-    if (reason = FileProblem(path); !reason.empty()) {
-        return false;
-    }
-    Head head{};
-    const std::size_t headSize = ReadHead(path, head);
-    if (!HasContainerMark(head, headSize)) {
-        long rate = 0;
-        int channels = 0;
-        mpg123_handle* decoder = OpenMpeg(path, rate, channels, reason);
-        if (decoder != nullptr) {
-            Close(decoder);
+        if (reason != nullptr) {
+            *reason = std::move(why);
         }
-        return decoder != nullptr;
     }
-    SF_INFO info{};
-    SNDFILE* file = OpenContainer(path, info, reason);
-    if (file != nullptr) {
-        sf_close(file);
-    }
-    return file != nullptr;
+    return ok;
 }
 
 }  // namespace platform::detail

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,14 @@ void ReportToSystem(const char* line);
 // A fatal start-up failure shown to the player in a box they close; returns once it is closed,
 // or at once where no box can be shown.
 void ShowErrorDialog(const char* sentence);
+
+// --- Opening the game's files ------------------------------------------------------------------
+
+// A picture or sound opened for binary reading, only if it is a regular file, and never waiting
+// on anything else: a pipe or device put in a file's place could block the opening thread for
+// good. Null with the reason: "missing", "a folder, not a file", "not a regular file", "empty",
+// or the system's own word.
+std::FILE* OpenRegularFile(const char* path, std::string& reason);
 
 // --- Data folder -------------------------------------------------------------------------------
 

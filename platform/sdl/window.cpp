@@ -82,15 +82,14 @@ constexpr auto kPausePoll = std::chrono::milliseconds(10);
 // Prepares what later frames will need, a piece at a time, until the time is up or nothing is
 // left. True when something was done.
 bool RunIdleWork(Clock::time_point until) {
-    // First of all something to draw with; then, in order of need, sounds the game already asked
-    // for, pictures loaded before there was a renderer, then pictures, sounds and glyphs of
-    // scenes still to come.
+    // First of all something to draw with; then, in order of need, pictures loaded before there
+    // was a renderer, then pictures, sounds and glyphs of scenes still to come.
     detail::Renderer();
     bool did = false;
     while (Clock::now() < until) {
-        const bool piece = detail::FinishPendingSounds() || detail::MakeNextTexture() ||
-                           detail::WarmUpDrawing() || detail::PrepareNextPicture() ||
-                           detail::PrepareNextSound() || detail::PrepareNextGlyph();
+        const bool piece = detail::MakeNextTexture() || detail::WarmUpDrawing() ||
+                           detail::PrepareNextPicture() || detail::PrepareNextSound() ||
+                           detail::PrepareNextGlyph();
         if (!piece) {
             break;
         }
@@ -290,6 +289,23 @@ void HandleEvent(const SDL_Event& event) {
 
 }  // namespace
 
+namespace detail {
+
+bool EndRequested() {
+    static Clock::time_point nextLook{};
+    if (quitRequested) {
+        return true;
+    }
+    const auto& backend = GetBackend();
+    if (!backend.started || backend.headless || Clock::now() < nextLook) {
+        return false;
+    }
+    nextLook = Clock::now() + std::chrono::milliseconds(5);
+    return QuitPending();
+}
+
+}  // namespace detail
+
 void SetLogFileEnabled(bool) {
     // Nothing is ever written to disk, log or otherwise.
 }
@@ -356,7 +372,6 @@ int StartPlatform() {
     detail::StartPictures();
     detail::StartText();
     detail::StartInput();
-    detail::LetSoundLoadsFinishLater(!backend.headless);
     if (backend.headless && !backend.loopbackAudio) {
         // A headless run without loopback stays silent: no real output device is opened.
         detail::StopAudio();
@@ -375,8 +390,6 @@ int PumpEvents() {
     if (!backend.started) {
         return -1;
     }
-    // Music handed out before it was decoded starts without waiting for a spare moment.
-    detail::FinishPendingSounds();
     detail::BeginInputFrame();
     SDL_Event event;
     if (backend.headless) {

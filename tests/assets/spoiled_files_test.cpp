@@ -3,6 +3,7 @@
 // line naming the file, and what failed draws and plays nothing.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/picture.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "tests/platform/audio_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -31,19 +33,43 @@ enum class Spoil {
     kOtherFormat,
     kTiny,
     kHugeHeader,
-    kFolder
+    kFolder,
+    kFifo,  // nothing ever writes to it: a load that opened it for reading would wait for good
+    kBomb,  // sounds only: a small file that decodes to an hour of silence
 };
-constexpr Spoil kSpoils[] = {Spoil::kMissing,    Spoil::kEmpty,       Spoil::kTruncated,
-                             Spoil::kGarbage,    Spoil::kOtherFormat, Spoil::kTiny,
-                             Spoil::kHugeHeader, Spoil::kFolder};
+constexpr Spoil kSpoils[] = {
+    Spoil::kMissing, Spoil::kEmpty,      Spoil::kTruncated, Spoil::kGarbage, Spoil::kOtherFormat,
+    Spoil::kTiny,    Spoil::kHugeHeader, Spoil::kFolder,    Spoil::kFifo,    Spoil::kBomb};
 const char* Name(Spoil spoil) {
-    constexpr const char* kNames[] = {"missing", "empty", "truncated", "garbage",
-                                      "other",   "tiny",  "huge",      "folder"};
+    constexpr const char* kNames[] = {"missing", "empty", "truncated", "garbage", "other",
+                                      "tiny",    "huge",  "folder",    "fifo",    "bomb"};
     return kNames[static_cast<int>(spoil)];
 }
 
 using test_support::ReadBytes;
 using test_support::WriteBytes;
+
+// Spoilings that must fail, and what their line says.
+const char* MustFailWith(Spoil spoil) {
+    switch (spoil) {
+        case Spoil::kFifo:
+            return "not a regular file";
+        case Spoil::kBomb:
+            return "too long";
+        default:
+            return nullptr;
+    }
+}
+
+// An hour of silence in a 1.9 MB Ogg file, made once.
+const std::vector<char>& SoundBomb() {
+    static const std::vector<char> bytes = [] {
+        audio_test::TempDir dir;
+        return audio_test::ReadBytes(audio_test::WriteSilenceChain(dir.File("bomb.ogg"), 60));
+    }();
+    return bytes;
+}
+
 
 std::vector<char> Png(int width, int height) {
     return test_support::SolidPngBytes(width, height, 0x5A5A5A5Au);
@@ -122,6 +148,12 @@ void SpoilInto(Spoil spoil, const fs::path& original, const fs::path& path, bool
         case Spoil::kFolder:
             fs::create_directories(path);
             break;
+        case Spoil::kFifo:
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+            break;
+        case Spoil::kBomb:
+            WriteBytes(path, SoundBomb());
+            break;
     }
 }
 
@@ -144,6 +176,9 @@ TEST_F(SpoiledFiles, EveryFileEveryWay) {
     for (const GameFile& file : game_files::kAll) {
         const bool picture = file.kind != Kind::kSound;
         for (Spoil spoil : kSpoils) {
+            if (spoil == Spoil::kBomb && picture) {
+                continue;  // the picture budget has its own tests
+            }
             SCOPED_TRACE(std::string(file.path) + " " + Name(spoil));
             // A folder of its own per case, so no earlier load of the path is remembered.
             const fs::path path = (root_ / Name(spoil) / file.path).lexically_normal();
@@ -163,6 +198,10 @@ TEST_F(SpoiledFiles, EveryFileEveryWay) {
                 }
             }
             const std::string said = testing::internal::GetCapturedStderr();
+            if (const char* reason = MustFailWith(spoil)) {
+                EXPECT_EQ(result, -1);
+                EXPECT_NE(said.find(reason), std::string::npos) << said;
+            }
             if (result < 0) {
                 ++failed;
                 EXPECT_EQ(handles[0], -1);

@@ -1,6 +1,7 @@
 // The contract on the real backend, headless: real files in a folder of the test's own, the
 // offscreen picture, the mixer's books without a device.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/window.h"
 #include "tests/contract/backend.h"
+#include "tests/platform/audio_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace contract {
@@ -26,8 +28,9 @@ public:
         return path;
     }
     std::string Sound(const std::string& name, int milliseconds) override {
-        const std::string path = folder_.File(name + ".wav");
-        test_support::WriteSteadyWav(path, milliseconds, 1000);
+        const std::string path = folder_.File(name + ".ogg");
+        audio_test::WriteSound(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100,
+                               audio_test::Steady(44100 * milliseconds / 1000 * 2, 1000));
         return path;
     }
     std::string Broken(const std::string& name) override { return folder_.File("missing-" + name); }

@@ -64,7 +64,7 @@ done
 # ---- The control fields ----
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in fonts-ipafont-gothic libc6 libsdl2-2.0-0 libopenal1 libsndfile1; do
+for package in fonts-ipafont-gothic libc6 libsdl2-2.0-0 libopenal1 libvorbisfile3 libmpg123-0; do
     [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
         fail "Depends lacks $package"
 done

@@ -2,6 +2,7 @@
 #include "platform/sdl/audio_decode.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +29,9 @@ struct DecodeCase {
 
 // An MP3 frame is 1152 samples; Vorbis keeps the exact length in its pages.
 const DecodeCase kDecodeCases[] = {
-    {"mono.ogg", kOgg, 1, 44100, 44100, 2},
-    {"stereo.ogg", kOgg, 2, 44100, 30000, 2},
-    {"slow.ogg", kOgg, 1, 22050, 22050, 2},
-    {"mono.mp3", kMp3, 1, 44100, 44100, 2304},
-    {"stereo.mp3", kMp3, 2, 44100, 30000, 2304},
-    {"mono.wav", kWav, 1, 44100, 12345, 0},
-    {"stereo.wav", kWav, 2, 44100, 12345, 0},
-    {"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 12345, 0},
+    {"mono.ogg", kOgg, 1, 44100, 44100, 2},      {"stereo.ogg", kOgg, 2, 44100, 30000, 2},
+    {"slow.ogg", kOgg, 1, 22050, 22050, 2},      {"mono.mp3", kMp3, 1, 44100, 44100, 2304},
+    {"stereo.mp3", kMp3, 2, 44100, 30000, 2304}, {"slow.mp3", kMp3, 2, 22050, 22050, 2304},
 };
 
 class DecodeTest : public LoopbackTest, public ::testing::WithParamInterface<DecodeCase> {};
@@ -117,7 +113,7 @@ const BadCase kBadCases[] = {
     {"empty.mp3", "good.mp3", 0.0, false, "empty"},
     {"header_only.ogg", "good.ogg", 0.02, false, "malformed"},
     {"header_only.mp3", "good.mp3", 0.02, false, "not a sound file"},
-    {"half.ogg", "good.ogg", 0.5, false, "no samples"},
+    {"half.ogg", "good.ogg", 0.5, false, "truncated"},
     {"half.mp3", "good.mp3", 0.5, false, "truncated"},
     {"most.ogg", "good.ogg", 0.9, false, "truncated"},
     {"most.mp3", "good.mp3", 0.9, false, "truncated"},
@@ -125,7 +121,9 @@ const BadCase kBadCases[] = {
     {"nearly_all.mp3", "good.mp3", 0.99, false, "truncated"},
     {"scrambled.ogg", "good.ogg", 1.0, true, "malformed"},
     {"scrambled.mp3", "good.mp3", 1.0, true, "not a sound file"},
-    {"scrambled.flac", "good.flac", 1.0, true, "undecodable"},
+    // Formats the game does not play, whole and well made.
+    {"plain.wav", "good.wav", 1.0, false, "not a sound file"},
+    {"plain.flac", "good.flac", 1.0, false, "not a sound file"},
     {"text.mp3", "text", 1.0, false, "not a sound file"},
     {"folder.ogg", "folder", 1.0, false, "a folder, not a file"},
 };
@@ -144,7 +142,8 @@ TEST_P(BadFileTest, GivesMinusOneAndPlaysNothing) {
     } else if (!source.empty()) {
         const int format = source.ends_with(".ogg")   ? kOgg
                            : source.ends_with(".mp3") ? kMp3
-                                                      : SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+                           : source.ends_with(".wav") ? kWav
+                                                      : kFlac;
         std::vector<char> bytes = ReadBytes(WriteSound(dir_.File(source), format, 2, kRate, tone));
         ASSERT_GT(bytes.size(), 1000u);
         bytes.resize(static_cast<std::size_t>(double(bytes.size()) * c.keep));
@@ -209,10 +208,86 @@ TEST(DecodeSoundFile, RefusesNullAndMoreThanTwoChannels) {
     platform::detail::DecodedSound decoded;
     EXPECT_FALSE(platform::detail::DecodeSoundFile(nullptr, decoded));
     const std::string path =
-        WriteSound(dir.File("quad.wav"), kWav, 4, kRate, std::vector<std::int16_t>(4 * 1000, 100));
-    EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded));
+        WriteSound(dir.File("quad.ogg"), kOgg, 4, kRate, std::vector<std::int16_t>(4 * 1000, 100));
+    std::string reason;
+    EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded, &reason));
+    EXPECT_NE(reason.find("4 channels"), std::string::npos) << reason;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(platform::LoadSoundFile(path.c_str(), 3, -1), -1);
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(platform::LoadSoundFile(nullptr, 3, -1), -1);
+}
+
+// A small file that decodes to more than the budget is refused as soon as that shows: from the
+// length a whole Ogg stream announces, and, for an MP3 that announces none, the moment its
+// samples pass the budget.
+TEST(DecodeSoundFile, RefusesWhatDecodesPastTheBudget) {
+    TempDir dir;
+    const std::string chain = WriteSilenceChain(dir.File("silence.ogg"), 6);
+    // Ten seconds of MP3 silence without its length tag, over and over.
+    const std::vector<char> mp3 = ReadBytes(WriteSound(
+        dir.File("ten.mp3"), kMp3, 2, kRate, std::vector<std::int16_t>(kRate * 10 * 2, 0)));
+    // The audio starts at the first frame after the one holding the Xing or Info tag.
+    const std::string head(mp3.data(), std::min<std::size_t>(mp3.size(), 4096));
+    const std::size_t tag = std::min(head.find("Xing"), head.find("Info"));
+    ASSERT_NE(tag, std::string::npos);
+    std::size_t second = 0;
+    for (std::size_t i = tag; i + 1 < mp3.size() && second == 0; ++i) {
+        if (static_cast<unsigned char>(mp3[i]) == 0xFF && (mp3[i + 1] & 0xE0) == 0xE0) {
+            second = i;
+        }
+    }
+    ASSERT_GT(second, 0u);
+    std::vector<char> long_mp3;
+    for (int copy = 0; copy < 36; ++copy) {
+        long_mp3.insert(long_mp3.end(), mp3.begin() + std::ptrdiff_t(second), mp3.end());
+    }
+    const std::string untagged = dir.File("silence.mp3");
+    WriteBytes(untagged, long_mp3);
+    for (const std::string& path : {chain, untagged}) {
+        SCOPED_TRACE(path);
+        platform::detail::DecodedSound decoded;
+        std::string reason;
+        EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded, &reason));
+        EXPECT_NE(reason.find("too long"), std::string::npos) << reason;
+        EXPECT_TRUE(decoded.samples.empty());
+    }
+    // Under the budget the same silence decodes.
+    const std::string shorter = WriteSilenceChain(dir.File("shorter.ogg"), 1);
+    platform::detail::DecodedSound decoded;
+    ASSERT_TRUE(platform::detail::DecodeSoundFile(shorter.c_str(), decoded));
+    EXPECT_EQ(decoded.frames, kRate * 60);
+}
+
+// Decoding ends as soon as it is asked to, without a result.
+TEST(DecodeSoundFile, StopsWhenAsked) {
+    TempDir dir;
+    const std::string path = WriteSilenceChain(dir.File("silence.ogg"), 2);
+    for (int allowed : {0, 1, 50}) {
+        SCOPED_TRACE(allowed);
+        int asked = 0;
+        platform::detail::DecodedSound decoded;
+        std::string reason;
+        EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded, &reason,
+                                                       [&] { return ++asked > allowed; }));
+        EXPECT_EQ(reason, "stopped");
+        EXPECT_EQ(asked, allowed + 1);
+        EXPECT_TRUE(decoded.samples.empty());
+    }
+}
+
+// A FIFO, a device or a socket in a sound's place is refused at once, never waited on.
+TEST(DecodeSoundFile, RefusesAnythingButARegularFile) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.ogg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        platform::detail::DecodedSound decoded;
+        std::string reason;
+        EXPECT_FALSE(platform::detail::DecodeSoundFile(path.c_str(), decoded, &reason));
+        EXPECT_EQ(reason, "not a regular file");
+    }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 #include <sndfile.h>
 #include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,12 +16,15 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/sdl/audio_decode.h"
 #include "platform/sdl/audio_internal.h"
 
 namespace audio_test {
 
 constexpr int kRate = 44100;
+// The game plays Ogg Vorbis and MP3; WAV and FLAC are written only to be refused.
 constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kFlac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
 constexpr int kOgg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
 constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
 
@@ -96,6 +101,18 @@ inline std::vector<std::int16_t> Tone(int frames, int channels, int rate, double
     return samples;
 }
 
+// The left side of what the game decodes from path: a lossy file's samples as the mixer gets
+// them, to check the mixing against.
+inline std::vector<int> DecodedLeft(const std::string& path) {
+    platform::detail::DecodedSound decoded;
+    EXPECT_TRUE(platform::detail::DecodeSoundFile(path.c_str(), decoded)) << path;
+    std::vector<int> left(static_cast<std::size_t>(decoded.frames));
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = decoded.samples[2 * i];
+    }
+    return left;
+}
+
 inline std::vector<char> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -104,6 +121,48 @@ inline std::vector<char> ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A small Ogg Vorbis file that decodes to a long silence: ten seconds of it encoded once, then
+// repeated as a chain of streams (each copy under a serial number of its own, as a chain
+// needs) until it lasts the given minutes. About 4 KiB a copy.
+inline std::string WriteSilenceChain(const std::string& path, int minutes) {
+    const std::string once = path + ".once.ogg";
+    WriteSound(once, kOgg, 2, kRate, std::vector<std::int16_t>(std::size_t(kRate) * 10 * 2, 0));
+    const std::vector<char> bytes = ReadBytes(once);
+    std::filesystem::remove(once);
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    std::vector<std::vector<unsigned char>> headers;
+    std::vector<std::vector<unsigned char>> bodies;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        headers.emplace_back(page.header, page.header + page.header_len);
+        bodies.emplace_back(page.body, page.body + page.body_len);
+    }
+    ogg_sync_clear(&sync);
+    std::ofstream out(path, std::ios::binary);
+    for (int copy = 0; copy < minutes * 6; ++copy) {
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            std::vector<unsigned char> header = headers[i];
+            std::vector<unsigned char> body = bodies[i];
+            const std::uint32_t serial = 1000u + static_cast<std::uint32_t>(copy);
+            for (int b = 0; b < 4; ++b) {
+                header[std::size_t(14 + b)] = static_cast<unsigned char>(serial >> (8 * b));
+            }
+            ogg_page renamed{header.data(), static_cast<long>(header.size()), body.data(),
+                             static_cast<long>(body.size())};
+            ogg_page_checksum_set(&renamed);
+            out.write(reinterpret_cast<const char*>(header.data()),
+                      static_cast<std::streamsize>(header.size()));
+            out.write(reinterpret_cast<const char*>(body.data()),
+                      static_cast<std::streamsize>(body.size()));
+        }
+    }
+    return path;
 }
 
 // Mixes the next frames through the loopback device: interleaved left, right.
@@ -122,6 +181,28 @@ inline int Right(const std::vector<std::int16_t>& out, int frame) {
 
 // The mixer dithers its 16-bit output by a step or so.
 constexpr int kDither = 3;
+
+// Checks frames [from, to) of out against sound (as decoded, left side) played by voices that
+// started at the given frames of out; looped voices start over at the end.
+inline void ExpectMix(const std::vector<std::int16_t>& out, int from, int to,
+                      const std::vector<int>& sound, const std::vector<int>& starts, bool looped,
+                      const char* what) {
+    const int length = static_cast<int>(sound.size());
+    for (int i = from; i < to; ++i) {
+        int expected = 0;
+        for (int start : starts) {
+            int at = i - start;
+            if (looped && at >= 0) {
+                at %= length;
+            }
+            if (at >= 0 && at < length) {
+                expected += sound[static_cast<std::size_t>(at)];
+            }
+        }
+        ASSERT_NEAR(Left(out, i), expected, kDither) << what << ", frame " << i;
+        ASSERT_NEAR(Right(out, i), expected, kDither) << what << ", frame " << i;
+    }
+}
 
 // Every test gets a fresh loopback device and an empty sound table.
 class LoopbackTest : public ::testing::Test {

@@ -15,14 +15,19 @@ namespace {
 
 using namespace audio_test;
 
-// 100 ms whose sample i is i * kStep: a rendered value names the sample that is playing.
+// 100 ms whose sample i is about i * kStep: a rendered value names the sample that is playing.
 constexpr int kLength = 4410;
 constexpr int kStep = 7;
 
+// The ramp as the game decodes it.
+std::vector<int> decodedRamp;
+
 class LoopTest : public LoopbackTest {
 protected:
-    int LoadRamp(const char* name = "ramp.wav") {
-        path_ = WriteSound(dir_.File(name), kWav, 1, kRate, Ramp(kLength, kStep));
+    int LoadRamp(const char* name = "ramp.ogg") {
+        path_ = WriteSound(dir_.File(name), kOgg, 1, kRate, Ramp(kLength, kStep));
+        decodedRamp = DecodedLeft(path_);
+        EXPECT_EQ(decodedRamp.size(), std::size_t{kLength});
         return platform::LoadSoundFile(path_.c_str(), 3, -1);
     }
     std::string path_;
@@ -34,8 +39,9 @@ void ExpectRamp(const std::vector<std::int16_t>& out, int from, int to, int firs
                 const char* what) {
     int sample = first;
     for (int i = from; i < to; ++i) {
-        ASSERT_NEAR(Left(out, i), sample * kStep, kDither) << what << ", frame " << i;
-        ASSERT_NEAR(Right(out, i), sample * kStep, kDither) << what << ", frame " << i;
+        const int expected = decodedRamp[static_cast<std::size_t>(sample)];
+        ASSERT_NEAR(Left(out, i), expected, kDither) << what << ", frame " << i;
+        ASSERT_NEAR(Right(out, i), expected, kDither) << what << ", frame " << i;
         if (++sample == kLength) {
             sample = loopStart;
         }
@@ -88,7 +94,9 @@ TEST_F(LoopTest, RefusedPositionLeavesTheVoicesInRotation) {
     // Two voices: samples 100 + i and i together.
     const std::vector<std::int16_t> out = Render(100);
     for (int i = 0; i < 100; ++i) {
-        ASSERT_NEAR(Left(out, i), (100 + 2 * i) * kStep, kDither) << i;
+        ASSERT_NEAR(Left(out, i), decodedRamp[std::size_t(100 + i)] + decodedRamp[std::size_t(i)],
+                    kDither)
+            << i;
     }
 }
 

@@ -21,22 +21,24 @@ using namespace audio_test;
 constexpr std::int16_t kLevel = 2000;  // one voice of a steady sound
 constexpr int kLength = 1000;
 
+// The steady sound as the game decodes it: about kLevel throughout.
+std::vector<int> decodedSteady;
+
 class PlaybackTest : public LoopbackTest {
 protected:
-    int LoadSteady(const char* name = "steady.wav", int voices = 3) {
+    int LoadSteady(const char* name = "steady.ogg", int voices = 3) {
         const std::string path =
-            WriteSound(dir_.File(name), kWav, 1, kRate, Steady(kLength, kLevel));
+            WriteSound(dir_.File(name), kOgg, 1, kRate, Steady(kLength, kLevel));
+        decodedSteady = DecodedLeft(path);
+        EXPECT_EQ(decodedSteady.size(), std::size_t{kLength});
         return platform::LoadSoundFile(path.c_str(), voices, -1);
     }
 };
 
-// How many voices of the steady sound sound at frame i, on both sides.
-void ExpectVoices(const std::vector<std::int16_t>& out, int from, int to, int voices,
-                  const char* what) {
-    for (int i = from; i < to; ++i) {
-        ASSERT_NEAR(Left(out, i), voices * kLevel, kDither) << what << ", frame " << i;
-        ASSERT_NEAR(Right(out, i), voices * kLevel, kDither) << what << ", frame " << i;
-    }
+// Frames [from, to) of out hold the steady sound played once by voices started at starts.
+void ExpectVoices(const std::vector<std::int16_t>& out, int from, int to,
+                  const std::vector<int>& starts, const char* what) {
+    ExpectMix(out, from, to, decodedSteady, starts, false, what);
 }
 
 // Renders frames and appends them to what was rendered before.
@@ -55,12 +57,10 @@ TEST_F(PlaybackTest, FourthPlayCutsTheFirstOfThreeVoices) {
         RenderMore(out, 100);
     }
     RenderMore(out, 1200);
-    ExpectVoices(out, 0, 100, 1, "first play");
-    ExpectVoices(out, 100, 200, 2, "second play");
-    ExpectVoices(out, 200, 1100, 3, "third play, then the fourth in place of the first");
-    ExpectVoices(out, 1100, 1200, 2, "second play ended");
-    ExpectVoices(out, 1200, 1300, 1, "third play ended");
-    ExpectVoices(out, 1300, 1600, 0, "fourth play ended");
+    ExpectVoices(out, 0, 100, {0}, "first play");
+    ExpectVoices(out, 100, 200, {0, 100}, "second play");
+    ExpectVoices(out, 200, 300, {0, 100, 200}, "third play");
+    ExpectVoices(out, 300, 1600, {100, 200, 300}, "the fourth in place of the first, then ends");
 }
 
 TEST_F(PlaybackTest, VoiceCountComesFromTheLoad) {
@@ -70,14 +70,19 @@ TEST_F(PlaybackTest, VoiceCountComesFromTheLoad) {
     } cases[] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {0, 1}, {-4, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.voices);
-        const std::string name = "steady" + std::to_string(c.voices + 10) + ".wav";
+        const std::string name = "steady" + std::to_string(c.voices + 10) + ".ogg";
         const int handle = LoadSteady(name.c_str(), c.voices);
         ASSERT_GE(handle, 0);
         for (int play = 0; play < 5; ++play) {
             platform::PlaySoundHandle(handle, platform::kPlayOnce, 1);
             Render(10);
         }
-        ExpectVoices(Render(10), 0, 10, c.sounding, "after five plays");
+        // The last plays, 10 frames apart, the latest 10 frames before this render.
+        std::vector<int> starts;
+        for (int k = 1; k <= c.sounding; ++k) {
+            starts.push_back(-10 * k);
+        }
+        ExpectVoices(Render(10), 0, 10, starts, "after five plays");
         platform::StopSoundHandle(handle);
     }
 }
@@ -89,7 +94,9 @@ TEST_F(PlaybackTest, EngineRestartedEveryFrameOnRotatingVoices) {
     constexpr int kRampLength = 4410;
     constexpr int kStep = 2;
     const std::string path =
-        WriteSound(dir_.File("running_car.wav"), kWav, 1, kRate, Ramp(kRampLength, kStep));
+        WriteSound(dir_.File("running_car.ogg"), kOgg, 1, kRate, Ramp(kRampLength, kStep));
+    const std::vector<int> ramp = DecodedLeft(path);
+    ASSERT_EQ(ramp.size(), std::size_t{kRampLength});
     const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
     ASSERT_GE(handle, 0);
 
@@ -105,7 +112,7 @@ TEST_F(PlaybackTest, EngineRestartedEveryFrameOnRotatingVoices) {
             int expected = 0;
             for (int start : starts) {
                 if (start >= 0 && i - start < kRampLength) {
-                    expected += (i - start) * kStep;
+                    expected += ramp[static_cast<std::size_t>(i - start)];
                 }
             }
             ASSERT_NEAR(Left(out, i), expected, kDither) << "frame " << frame << ", sample " << i;
@@ -123,8 +130,10 @@ TEST_F(PlaybackTest, OnceEndsAndLoopedGoesOn) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(platform::PlaySoundHandle(handle, c.mode, 1), 0);
         const std::vector<std::int16_t> out = Render(4 * kLength);
-        ExpectVoices(out, 0, kLength, 1, "first pass");
-        ExpectVoices(out, kLength + 8, 4 * kLength, c.voicesAfterEnd, "after the end");
+        ExpectVoices(out, 0, kLength, {0}, "first pass");
+        ExpectMix(out, kLength + 8, 4 * kLength, decodedSteady,
+                  c.voicesAfterEnd == 1 ? std::vector{0} : std::vector<int>{}, true,
+                  "after the end");
         platform::StopSoundHandle(handle);
     }
 }
@@ -137,32 +146,33 @@ TEST_F(PlaybackTest, StopSilencesEveryVoiceAndIsHarmlessWhenSilent) {
     platform::PlaySoundHandle(handle, platform::kPlayLooped, 1);
     Render(50);
     platform::PlaySoundHandle(handle, platform::kPlayOnce, 1);
-    ExpectVoices(Render(50), 0, 50, 3, "before the stop");
+    ExpectVoices(Render(50), 0, 50, {-100, -50, 0}, "before the stop");
     EXPECT_EQ(platform::StopSoundHandle(handle), 0);
-    ExpectVoices(Render(3 * kLength), 0, 3 * kLength, 0, "after the stop");
+    ExpectVoices(Render(3 * kLength), 0, 3 * kLength, {}, "after the stop");
     EXPECT_EQ(platform::StopSoundHandle(handle), 0);
     // And the voices play again after a stop.
     platform::PlaySoundHandle(handle, platform::kPlayOnce, 1);
-    ExpectVoices(Render(50), 0, 50, 1, "played again");
+    ExpectVoices(Render(50), 0, 50, {0}, "played again");
 }
 
 TEST_F(PlaybackTest, StoppingOneSoundLeavesTheOthers) {
-    const int first = LoadSteady("first.wav");
-    const int second = LoadSteady("second.wav");
+    const int first = LoadSteady("first.ogg");
+    const int second = LoadSteady("second.ogg");
     platform::PlaySoundHandle(first, platform::kPlayLooped, 1);
     platform::PlaySoundHandle(second, platform::kPlayLooped, 1);
-    ExpectVoices(Render(50), 0, 50, 2, "both");
+    ExpectMix(Render(50), 0, 50, decodedSteady, {0, 0}, true, "both");
     platform::StopSoundHandle(first);
-    ExpectVoices(Render(2 * kLength), 0, 2 * kLength, 1, "second only");
+    ExpectMix(Render(2 * kLength), 0, 2 * kLength, decodedSteady, {-50}, true, "second only");
 }
 
 TEST_F(PlaybackTest, RunningOutOfMixerVoicesGivesMinusOne) {
     const std::string path =
-        WriteSound(dir_.File("steady.wav"), kWav, 1, kRate, Steady(kLength, kLevel));
+        WriteSound(dir_.File("steady.ogg"), kOgg, 1, kRate, Steady(kLength, kLevel));
+    decodedSteady = DecodedLeft(path);
     int loaded = 0;
     int refused = -1;
     for (int i = 0; i < 200 && refused < 0; ++i) {
-        const std::string copy = dir_.File("copy" + std::to_string(i) + ".wav");
+        const std::string copy = dir_.File("copy" + std::to_string(i) + ".ogg");
         std::filesystem::copy_file(path, copy);
         const int handle = platform::LoadSoundFile(copy.c_str(), 8, -1);
         if (handle < 0) {
@@ -173,15 +183,15 @@ TEST_F(PlaybackTest, RunningOutOfMixerVoicesGivesMinusOne) {
     }
     ASSERT_GT(refused, 0) << "the mixer never ran out of voices";
     EXPECT_EQ(platform::PlaySoundHandle(refused, platform::kPlayOnce, 1), -1);
-    const int first = LoadSteady("first.wav", 1);
+    const int first = LoadSteady("first.ogg", 1);
     EXPECT_EQ(first, -1);  // every voice is taken
     EXPECT_EQ(platform::PlaySoundHandle(0, platform::kPlayOnce, 1), 0);
-    ExpectVoices(Render(50), 0, 50, 1, "the first copy still plays");
+    ExpectVoices(Render(50), 0, 50, {0}, "the first copy still plays");
 }
 
 TEST_F(PlaybackTest, SamePathGivesTheSameHandleAndItsFileName) {
-    const std::string path = WriteSound(dir_.File("button.wav"), kWav, 1, kRate, Steady(100, 1));
-    const std::string other = WriteSound(dir_.File("other.wav"), kWav, 1, kRate, Steady(100, 1));
+    const std::string path = WriteSound(dir_.File("button.ogg"), kOgg, 1, kRate, Steady(100, 1));
+    const std::string other = WriteSound(dir_.File("other.mp3"), kMp3, 1, kRate, Steady(2000, 1));
     const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
     ASSERT_GE(handle, 0);
     for (int load = 0; load < 100; ++load) {
@@ -190,8 +200,8 @@ TEST_F(PlaybackTest, SamePathGivesTheSameHandleAndItsFileName) {
     const int otherHandle = platform::LoadSoundFile(other.c_str(), 3, -1);
     EXPECT_GE(otherHandle, 0);
     EXPECT_NE(otherHandle, handle);
-    EXPECT_STREQ(platform::SoundFileName(handle), "button.wav");
-    EXPECT_STREQ(platform::SoundFileName(otherHandle), "other.wav");
+    EXPECT_STREQ(platform::SoundFileName(handle), "button.ogg");
+    EXPECT_STREQ(platform::SoundFileName(otherHandle), "other.mp3");
     for (int unknown : {-1, -100, otherHandle + 1, 1 << 30}) {
         EXPECT_STREQ(platform::SoundFileName(unknown), "") << unknown;
         EXPECT_EQ(platform::PlaySoundHandle(unknown, platform::kPlayOnce, 1), -1) << unknown;
@@ -222,14 +232,14 @@ TEST_F(PlaybackTest, ObserverSeesEveryPlayAndStop) {
 TEST(AudioLifetime, StartsAgainAfterEveryStop) {
     TempDir dir;
     const std::string path =
-        WriteSound(dir.File("steady.wav"), kWav, 1, kRate, Steady(500, kLevel));
+        WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(500, kLevel));
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(platform::detail::StartAudio(true));
         const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
         ASSERT_EQ(handle, 0);  // a fresh table each time
         ASSERT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), 0);
-        ExpectVoices(Render(100), 0, 100, 1, "playing");
+        ExpectMix(Render(100), 0, 100, DecodedLeft(path), {0}, true, "playing");
         platform::detail::StopAudio();
         std::int16_t sample[2] = {};
         EXPECT_FALSE(platform::RenderAudio(sample, 1));
@@ -241,12 +251,12 @@ TEST(AudioLifetime, StartsAgainAfterEveryStop) {
 TEST(AudioLifetime, StartingWhileStartedBeginsAfresh) {
     TempDir dir;
     const std::string path =
-        WriteSound(dir.File("steady.wav"), kWav, 1, kRate, Steady(500, kLevel));
+        WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(500, kLevel));
     ASSERT_TRUE(platform::detail::StartAudio(true));
     platform::PlaySoundHandle(platform::LoadSoundFile(path.c_str(), 3, -1), platform::kPlayLooped,
                               1);
     ASSERT_TRUE(platform::detail::StartAudio(true));
-    ExpectVoices(Render(100), 0, 100, 0, "nothing carried over");
+    ExpectMix(Render(100), 0, 100, {}, {}, false, "nothing carried over");
     platform::detail::StopAudio();
 }
 
@@ -255,11 +265,11 @@ TEST(AudioLifetime, StartingWhileStartedBeginsAfresh) {
 TEST(AudioLifetime, RealOutputOpensOrFallsBackToSilence) {
     TempDir dir;
     const std::string path =
-        WriteSound(dir.File("steady.wav"), kWav, 1, kRate, Steady(500, kLevel));
+        WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(500, kLevel));
     const bool opened = platform::detail::StartAudio(false);
     const int handle = platform::LoadSoundFile(path.c_str(), 3, -1);
     EXPECT_EQ(handle, 0) << "device opened: " << opened;
-    EXPECT_STREQ(platform::SoundFileName(handle), "steady.wav");
+    EXPECT_STREQ(platform::SoundFileName(handle), "steady.ogg");
     EXPECT_EQ(platform::SetSoundLoopPosition(5, handle), 0);
     EXPECT_EQ(platform::StopSoundHandle(handle), 0);
     std::int16_t sample[2] = {};
@@ -289,7 +299,7 @@ TEST(AudioLifetime, OnlyTheRealOutputIsLimited) {
 TEST(AudioWithoutDevice, KeepsHandlesNamesAndRefusals) {
     TempDir dir;
     const std::string steady =
-        WriteSound(dir.File("steady.wav"), kWav, 1, kRate, Steady(kRate, kLevel));
+        WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(kRate, kLevel));
     const std::string bad = dir.File("bad.ogg");
     WriteBytes(bad, {'x', 'y', 'z'});
     const std::string tone =
@@ -324,7 +334,7 @@ TEST(AudioWithoutDevice, KeepsHandlesNamesAndRefusals) {
 TEST(AudioHeadless, WithoutLoopbackOpensNoDeviceAndStillLoads) {
     TempDir dir;
     const std::string steady =
-        WriteSound(dir.File("steady.wav"), kWav, 1, kRate, Steady(kRate / 10, kLevel));
+        WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(kRate / 10, kLevel));
     for (bool loopback : {true, false}) {
         SCOPED_TRACE(loopback);
         platform::UseHeadless(platform::HeadlessVideo::kNone, loopback);
@@ -332,7 +342,7 @@ TEST(AudioHeadless, WithoutLoopbackOpensNoDeviceAndStillLoads) {
         EXPECT_EQ(platform::detail::AudioDeviceOpen(), loopback);
         const int handle = platform::LoadSoundFile(steady.c_str(), 3, -1);
         EXPECT_GE(handle, 0);
-        EXPECT_STREQ(platform::SoundFileName(handle), "steady.wav");
+        EXPECT_STREQ(platform::SoundFileName(handle), "steady.ogg");
         EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayOnce, 1), 0);
         platform::StopPlatform();
     }

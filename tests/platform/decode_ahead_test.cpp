@@ -1,5 +1,5 @@
 // Files decoded in the background before their load: the loads give exactly what they give
-// without it, and a sound handed out before it is decoded plays once it is.
+// without it, whenever they come.
 #include "platform/sdl/decode_ahead.h"
 
 #include <gtest/gtest.h>
@@ -146,63 +146,39 @@ TEST(DecodeAhead, StoppingMidwayLeavesNothingBehind) {
     }
 }
 
-// In the window a sound still being decoded is handed out at once; here the same, headless.
-class Unfinished : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::UseHeadless(platform::HeadlessVideo::kNone, true);
-        ASSERT_EQ(platform::StartPlatform(), 0);
-        platform::detail::LetSoundLoadsFinishLater(true);
-    }
-    void TearDown() override { platform::StopPlatform(); }
-
-    // Lets the background finish path, then gives the platform a moment to catch up.
-    static void Finish(const std::string& path) {
-        while (platform::detail::GetDecodeAhead().Pending(path)) {
-            platform::SleepMilliseconds(5);
-        }
-        platform::SleepMilliseconds(5);
-    }
-};
-
-TEST_F(Unfinished, ASoundHandedOutEarlyPlaysOnceDecoded) {
+// A load that finds its file still being decoded waits for it, and gives what a load gives at
+// any other moment: a loop position past the end is refused and a damaged file gives -1, so the
+// handles never depend on the timing (the window loads the same way).
+TEST(DecodeAhead, ALoadWaitsForItsFileBeingDecoded) {
     TempDir dir;
     const std::string song =
         WriteSound(dir.File("song.ogg"), kOgg, 2, kRate, Tone(kRate * 8, 2, kRate, 440, 8000));
-    platform::detail::GetDecodeAhead().Start({song});
-    const int handle = platform::LoadSoundFile(song.c_str(), 3, -1);
-    ASSERT_EQ(handle, 0);
-    EXPECT_EQ(platform::SetSoundLoopPosition(2400, handle), 0);
-    EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), 0);
-    Finish(song);
-    const std::vector<std::int16_t> out = Render(4096);
-    int loudest = 0;
-    for (int i = 0; i < 4096; ++i) {
-        loudest = std::max(loudest, std::abs(Left(out, i)));
-    }
-    EXPECT_GT(loudest, 4000);
-    EXPECT_EQ(platform::LoadSoundFile(song.c_str(), 3, -1), handle);
-}
-
-TEST_F(Unfinished, ADamagedSoundHandedOutEarlyPlaysNothingAndSaysWhy) {
-    TempDir dir;
-    const std::string good =
-        WriteSound(dir.File("good.ogg"), kOgg, 2, kRate, Tone(kRate * 4, 2, kRate, 440, 8000));
-    std::vector<char> bytes = ReadBytes(good);
+    std::vector<char> bytes = ReadBytes(song);
     bytes.resize(bytes.size() / 2);
     const std::string cut = dir.File("cut.ogg");
     WriteBytes(cut, bytes);
-    platform::detail::GetDecodeAhead().Start({cut});
-    testing::internal::CaptureStderr();
-    const int handle = platform::LoadSoundFile(cut.c_str(), 3, -1);
-    EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayOnce, 1), handle < 0 ? -1 : 0);
-    Finish(cut);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("cut.ogg: "), std::string::npos) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    const std::vector<std::int16_t> out = Render(4096);
-    for (int i = 0; i < 4096; ++i) {
-        ASSERT_LE(std::abs(Left(out, i)), kDither) << i;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        platform::UseHeadless(platform::HeadlessVideo::kNone, true);
+        ASSERT_EQ(platform::StartPlatform(), 0);
+        platform::detail::GetDecodeAhead().Start({song, cut});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(platform::LoadSoundFile(cut.c_str(), 3, -1), -1);
+        const int handle = platform::LoadSoundFile(song.c_str(), 3, -1);
+        EXPECT_EQ(handle, 0);
+        EXPECT_EQ(platform::SetSoundLoopPosition(8000, handle), -1);
+        EXPECT_EQ(platform::SetSoundLoopPosition(2400, handle), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cut.ogg: truncated"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), 0);
+        const std::vector<std::int16_t> out = Render(4096);
+        int loudest = 0;
+        for (int i = 0; i < 4096; ++i) {
+            loudest = std::max(loudest, std::abs(Left(out, i)));
+        }
+        EXPECT_GT(loudest, 4000);
+        platform::StopPlatform();
     }
 }
 

@@ -15,13 +15,6 @@ const bool kEnvironmentSet = [] {
 
 }  // namespace
 
-// Leaks inside the libraries under the platform layer, which the sanitizer build must not count.
-extern "C" const char* __lsan_default_suppressions() {
-    // libsndfile leaks the Vorbis header state of an Ogg file it refuses to open (a truncated
-    // one), once per refused file.
-    return "leak:vorbis_info_init\n";
-}
-
 // Races inside libraries the thread sanitizer cannot see into: OpenAL Soft's mixer thread shares
 // memory with its API under locks of its own.
 extern "C" const char* __tsan_default_suppressions() {

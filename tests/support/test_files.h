@@ -1,10 +1,9 @@
 // What the tests of the real backend share: files written on the spot into a folder of the
-// test's own (PNG pictures, WAV sounds, raw bytes) and the headless platform they draw into.
+// test's own (PNG pictures, raw bytes) and the headless platform they draw into.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -65,19 +64,6 @@ inline std::vector<char> SolidPngBytes(int width, int height, std::uint32_t colo
                     true);
 }
 
-// A WAV file of milliseconds at 44.1 kHz, stereo, 16-bit, every sample value.
-inline void WriteSteadyWav(const std::filesystem::path& path, int milliseconds, short value) {
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
-    const std::vector<short> samples(std::size_t(44100) * std::size_t(milliseconds) / 1000 * 2,
-                                     value);
-    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
-    sf_close(file);
-}
 
 // A folder of the test's own under the temporary folder, removed with everything in it.
 class ScratchFolder final {

@@ -1,8 +1,8 @@
 #include "tools/replay/output_files.h"
 
 #include <png.h>
-#include <sndfile.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,10 +10,6 @@
 
 #include "tools/replay/regular_file.h"
 #include "tools/replay/replay_script.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace replay {
 
@@ -61,61 +57,105 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
     return true;
 }
 
+namespace {
+
+// The canonical 44-byte header of 16-bit stereo PCM at 44.1 kHz, for dataBytes of samples,
+// little-endian whatever the machine.
+std::array<std::uint8_t, 44> WavHeader(std::uint32_t dataBytes) {
+    std::array<std::uint8_t, 44> header{};
+    std::size_t at = 0;
+    auto text = [&](const char* four) {
+        std::memcpy(header.data() + at, four, 4);
+        at += 4;
+    };
+    auto number = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            header[at++] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    constexpr std::uint32_t kRate = 44100;
+    constexpr std::uint32_t kFrameBytes = 4;
+    text("RIFF");
+    number(36 + dataBytes, 4);
+    text("WAVE");
+    text("fmt ");
+    number(16, 4);
+    number(1, 2);  // PCM
+    number(2, 2);  // channels
+    number(kRate, 4);
+    number(kRate * kFrameBytes, 4);
+    number(kFrameBytes, 2);
+    number(16, 2);  // bits per sample
+    text("data");
+    number(dataBytes, 4);
+    return header;
+}
+
+// Past this the sizes in the header no longer fit.
+constexpr std::uint64_t kLargestData = 0xFFFFFFFFu - 36;
+
+}  // namespace
+
 WavWriter::~WavWriter() {
     if (file_ != nullptr) {
-        sf_close(static_cast<SNDFILE*>(file_));
+        std::fclose(file_);
     }
 }
 
 bool WavWriter::Open(const std::string& path, std::string& error, bool& notRegular) {
     std::string reason;
-    std::FILE* checked = OpenRegularForWriting(path, reason, notRegular);
-    if (checked == nullptr) {
+    std::FILE* file = OpenRegularForWriting(path, reason, notRegular);
+    if (file == nullptr) {
         error = Quote(path, replay::kQuotedPath) + ": " + reason;
         return false;
     }
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-#ifdef _WIN32
-    // No FIFOs there: the file checked is the file opened by name.
-    std::fclose(checked);
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-#else
-    // The descriptor checked, handed to libsndfile, which closes it with the file.
-    const int fd = dup(fileno(checked));
-    std::fclose(checked);
-    SNDFILE* file = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE) : nullptr;
-    if (file == nullptr && fd >= 0) {
-        close(fd);
-    }
-#endif
-    if (file == nullptr) {
-        error = Quote(path, replay::kQuotedPath) + ": " + sf_strerror(nullptr);
+    const auto header = WavHeader(0);
+    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
+        error = Quote(path, replay::kQuotedPath) + ": " + std::strerror(errno);
+        std::fclose(file);
         return false;
     }
     file_ = file;
     path_ = path;
+    dataBytes_ = 0;
     return true;
 }
 
 bool WavWriter::Write(const std::int16_t* samples, int frameCount, std::string& error) {
-    if (sf_writef_short(static_cast<SNDFILE*>(file_), samples, frameCount) != frameCount) {
-        error = path_ + ": " + sf_strerror(static_cast<SNDFILE*>(file_));
+    const std::size_t count = static_cast<std::size_t>(frameCount) * 2;
+    if (dataBytes_ + count * 2 > kLargestData) {
+        error = path_ + ": more sound than one WAV file holds";
         return false;
     }
+    // Little-endian whatever the machine.
+    buffer_.resize(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto value = static_cast<std::uint16_t>(samples[i]);
+        buffer_[2 * i] = static_cast<std::uint8_t>(value);
+        buffer_[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+        error = path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    dataBytes_ += buffer_.size();
     return true;
 }
 
 bool WavWriter::Close(std::string& error) {
-    SNDFILE* file = static_cast<SNDFILE*>(file_);
+    std::FILE* file = file_;
     file_ = nullptr;
-    if (file != nullptr && sf_close(file) != 0) {
-        error = path_ + ": the file could not be completed";
-        return false;
+    if (file == nullptr) {
+        return true;
     }
-    return true;
+    const auto header = WavHeader(static_cast<std::uint32_t>(dataBytes_));
+    bool ok = std::fseek(file, 0, SEEK_SET) == 0 &&
+              std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) {
+        error = path_ + ": the file could not be completed";
+    }
+    return ok;
 }
 
 }  // namespace replay

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace replay {
 
@@ -12,7 +14,7 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
               std::string& error);
 
 // A 16-bit stereo 44.1 kHz WAV file written in pieces.
-class WavWriter {
+class WavWriter final {
 public:
     WavWriter() = default;
     WavWriter(const WavWriter&) = delete;
@@ -27,8 +29,10 @@ public:
     bool Close(std::string& error);
 
 private:
-    void* file_ = nullptr;  // SNDFILE*
+    std::FILE* file_ = nullptr;
     std::string path_;
+    std::uint64_t dataBytes_ = 0;
+    std::vector<std::uint8_t> buffer_;
 };
 
 }  // namespace replay
