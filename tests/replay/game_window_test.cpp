@@ -343,10 +343,24 @@ TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
     Child game;
     ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
                            {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, -1, errorFile));
+    // A player who sees no standard error is told in a box (the window without a class); the game
+    // ends once it is closed.
+    const std::string box =
+        Capture(display,
+                R"(sh -c 'while :; do id=$(xwininfo -root -tree | )"
+                R"(awk "\$2 == \"\\\"Marumichi\\\":\" && \$3 == \"()\" { print \$1; exit }"); )"
+                R"([ -n "$id" ] && echo "$id" && exit; sleep 0.1; done')",
+                15);
+    EXPECT_FALSE(box.empty()) << "no box captioned Marumichi";
+    if (!box.empty()) {
+        Capture(display, "xdotool key --window " + box.substr(0, box.find('\n')) + " Return");
+    }
     EXPECT_EQ(game.WaitExit(20s), std::optional<int>(255));
+    // The software fallback is tried and said first; then the failure.
     const std::string errors = replay_test::ReadFile(errorFile);
-    EXPECT_EQ(errors.rfind("Marumichi: no ", 0), 0u) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("Marumichi: no accelerated drawing", 0), 0u) << errors;
+    EXPECT_NE(errors.find("\nMarumichi: no renderer for the window"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
 }
 
 // A screen too small for the window: the game runs, and says in one line that it is cut off.
