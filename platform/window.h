@@ -19,11 +19,13 @@ int StartPlatform();
 void SelectBackBuffer();
 
 // Handles pending window events: 0 while the game may go on, -1 once it must end (also when the
-// window could not be made: that was reported as a fatal start-up failure). While the window is
-// inactive it waits here (without spinning) until it is active again or must end.
+// window could not be made: that was reported as a fatal start-up failure). First waits for the
+// next frame's moment, as late as the frame's work allows, so the keys read next are fresh. While
+// the window is inactive it waits here (without spinning) until it is active again or must end.
 int PumpEvents();
 
-// Shows the left 480 x 640 of the back buffer and holds the game to 60 frames per second.
+// Shows the left 480 x 640 of the back buffer; with PumpEvents, holds the game to 60 frames per
+// second.
 void PresentBackBuffer();
 
 // Closes the window and releases everything; no platform call follows.

@@ -25,9 +25,6 @@ struct Backend {
     // the window, until they are made (windowPending): reach it through Renderer() to draw.
     SDL_Renderer* renderer = nullptr;
     bool windowPending = false;
-    // OpenGL drivers queue the drawing until the swap: a pixel read back makes them do it before
-    // the wait for the frame's tick. Elsewhere a read-back only costs (Direct3D copies the frame).
-    bool readBackBeforeWait = false;
     SDL_Surface* offscreen = nullptr;  // headless drawing target
 
     int blendMode = 0;

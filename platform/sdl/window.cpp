@@ -74,8 +74,6 @@ using Clock = std::chrono::steady_clock;
 // Idle work stops this long before the wait it fills is over, so one piece running late does not
 // make the frame late.
 constexpr auto kIdleMargin = std::chrono::milliseconds(2);
-// After a frame the display paced, this much is spent on idle work.
-constexpr auto kIdleAfterVsync = std::chrono::milliseconds(3);
 // How often a pause looks for a close or a signal.
 constexpr auto kPausePoll = std::chrono::milliseconds(10);
 
@@ -151,9 +149,7 @@ void ChoosePacing(SDL_Renderer* renderer, SDL_Window* window) {
     if (vsync && !vsyncAt60Hz && refresh < 100) {
         SDL_RenderSetVSync(renderer, 0);
     }
-    GetPacer().Reset(vsyncAt60Hz);
-    GetBackend().readBackBeforeWait =
-        info.name != nullptr && SDL_strncmp(info.name, "opengl", 6) == 0;
+    GetPacer().Reset(vsyncAt60Hz, vsync && refresh >= 100);
 }
 
 // What a window needs from the system: a display and its video driver. The window itself and
@@ -390,6 +386,14 @@ int PumpEvents() {
     if (!backend.started) {
         return -1;
     }
+    if (!backend.headless) {
+        // The wait for the frame's moment is here, before the keys are read, rather than between
+        // drawing and presenting: a frame starts its learned budget (what update, draw and present
+        // take, with a margin) before its tick and is presented as soon as it is drawn, so a press
+        // reaches the screen up to a frame sooner than from a frame drawn early and held for its
+        // tick. The game's own frame never waits, so a browser can call it from its own callback.
+        GetPacer().WaitForFrameStart();
+    }
     detail::BeginInputFrame();
     SDL_Event event;
     if (backend.headless) {
@@ -405,10 +409,16 @@ int PumpEvents() {
     if (!quitRequested) {
         detail::Renderer();  // the window, if the pause did not make it
     }
+    bool waited = false;
     while (!quitRequested && !WindowActive()) {
+        waited = true;
         if (SDL_WaitEventTimeout(&event, kInactiveWaitMs) != 0) {
             HandleEvent(event);
         }
+    }
+    if (waited) {
+        // The time away is no frame's cost, and no frame is owed for it.
+        GetPacer().Restart();
     }
     return quitRequested ? -1 : 0;
 }
@@ -422,23 +432,10 @@ void PresentBackBuffer() {
         SDL_RenderFlush(backend.renderer);
         return;
     }
-    if (GetPacer().TrustsVsync()) {
-        SDL_RenderPresent(backend.renderer);
-        RunIdleWork(Clock::now() + kIdleAfterVsync);
-        GetPacer().FramePresented();
-        return;
-    }
-    // The frame is drawn to the end before the wait for its tick, so only the swap is left
-    // when the tick comes: a renderer whose drawing time varies from frame to frame (software
-    // drawing, a virtual display) then shows its frames evenly spaced all the same.
-    SDL_RenderFlush(backend.renderer);
-    if (backend.readBackBeforeWait) {
-        const SDL_Rect corner{0, 0, 1, 1};
-        std::uint32_t pixel = 0;
-        SDL_RenderReadPixels(backend.renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    }
-    GetPacer().FramePresented();
+    // Shown at once: the wait came before the frame (PumpEvents).
+    GetPacer().FrameReady();
     SDL_RenderPresent(backend.renderer);
+    GetPacer().FramePresented();
 }
 
 void StopPlatform() {

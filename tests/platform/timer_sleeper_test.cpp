@@ -110,7 +110,9 @@ TEST(TimerSleeper, HoldsTheFramePacerToSixtyFramesASecond) {
         pacer.Reset(false);
         std::vector<Duration> presents;
         for (int i = 0; i < 601; ++i) {
+            pacer.WaitForFrameStart();
             windows.now += 3ms;  // the frame's work; the present does not block
+            pacer.FrameReady();
             pacer.FramePresented();
             presents.push_back(windows.now);
         }
@@ -118,7 +120,8 @@ TEST(TimerSleeper, HoldsTheFramePacerToSixtyFramesASecond) {
         const Duration tick = windows.Tick();
         EXPECT_LE(presents.back() - presents.front() - 10s, tick);
         EXPECT_GE(presents.back() - presents.front(), 10s - kPeriod / 2);
-        for (std::size_t i = 1; i < presents.size(); ++i) {
+        // The first frame is shown at once, the later ones a margin before their ticks.
+        for (std::size_t i = 2; i < presents.size(); ++i) {
             const Duration interval = presents[i] - presents[i - 1];
             ASSERT_LE(interval, kPeriod + tick) << i;
             ASSERT_GE(interval, kPeriod - tick) << i;
