@@ -6,6 +6,14 @@ namespace platform::detail {
 
 namespace {
 
+// A page without threads (they would need cross-origin isolation from the server): the files
+// are decoded one at a time in WaitForProgress, while the game has nothing else to do.
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 bool IsPicture(const std::string& path) {
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
 }
@@ -20,7 +28,9 @@ void DecodeAhead::Start(const std::vector<std::string>& paths) {
         entries_.push_back(Entry{path, IsPicture(path) ? Kind::kPicture : Kind::kSound,
                                  State::kQueued, Outcome{}});
     }
-    thread_ = std::thread(&DecodeAhead::Work, this);
+    if (kThreads) {
+        thread_ = std::thread(&DecodeAhead::Work, this);
+    }
 }
 
 void DecodeAhead::Stop() {
@@ -37,37 +47,43 @@ void DecodeAhead::Stop() {
 }
 
 void DecodeAhead::Work() {
-    for (std::size_t i = 0;; ++i) {
-        std::string path;
-        Kind kind = Kind::kSound;
-        {
-            std::lock_guard lock(mutex_);
-            if (stop_ || i >= entries_.size()) {
-                return;
-            }
-            Entry& entry = entries_[i];
-            if (entry.state != State::kQueued) {
-                continue;
-            }
-            entry.state = State::kDecoding;
-            path = entry.path;
-            kind = entry.kind;
-        }
-        Outcome outcome;
-        if (kind == Kind::kPicture) {
-            outcome.ok = DecodePictureFile(path.c_str(), outcome.picture, outcome.reason);
-        } else {
-            outcome.ok = DecodeSoundFile(path.c_str(), outcome.sound, &outcome.reason);
-        }
-        {
-            std::lock_guard lock(mutex_);
-            // Entries are added only before the thread starts: the entry is still at i.
-            entries_[i].outcome = std::move(outcome);
-            entries_[i].state = State::kDone;
-            ++done_;
-        }
-        progress_.notify_all();
+    std::size_t i = 0;
+    while (DecodeNext(i)) {
+        ++i;
     }
+}
+
+bool DecodeAhead::DecodeNext(std::size_t& i) {
+    std::string path;
+    Kind kind = Kind::kSound;
+    {
+        std::lock_guard lock(mutex_);
+        while (i < entries_.size() && entries_[i].state != State::kQueued) {
+            ++i;
+        }
+        if (stop_ || i >= entries_.size()) {
+            return false;
+        }
+        Entry& entry = entries_[i];
+        entry.state = State::kDecoding;
+        path = entry.path;
+        kind = entry.kind;
+    }
+    Outcome outcome;
+    if (kind == Kind::kPicture) {
+        outcome.ok = DecodePictureFile(path.c_str(), outcome.picture, outcome.reason);
+    } else {
+        outcome.ok = DecodeSoundFile(path.c_str(), outcome.sound, &outcome.reason);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        // Entries are added only before decoding starts: the entry is still at i.
+        entries_[i].outcome = std::move(outcome);
+        entries_[i].state = State::kDone;
+        ++done_;
+    }
+    progress_.notify_all();
+    return true;
 }
 
 DecodeAhead::Entry* DecodeAhead::Find(const std::string& path) {
@@ -125,6 +141,11 @@ bool DecodeAhead::Pending(const std::string& path) {
 }
 
 void DecodeAhead::WaitForProgress(std::chrono::steady_clock::time_point until) {
+    if (!kThreads) {
+        std::size_t first = 0;
+        DecodeNext(first);
+        return;
+    }
     std::unique_lock lock(mutex_);
     const int seen = done_;
     progress_.wait_until(lock, until, [&] { return done_ != seen || stop_; });

@@ -50,7 +50,8 @@ public:
     Found TakeAnyDone(Kind kind, std::string& path, Outcome& out);
     // True while path waits its turn or is being decoded.
     bool Pending(const std::string& path);
-    // Returns when a file finishes or at until, whichever comes first.
+    // Returns when a file finishes or at until, whichever comes first. Without threads it
+    // decodes the next file itself (until is not kept to: one file takes what it takes).
     void WaitForProgress(std::chrono::steady_clock::time_point until);
 
 private:
@@ -63,6 +64,8 @@ private:
     };
 
     void Work();
+    // Decodes the first file still waiting from index i on (i is left at it); false when none.
+    bool DecodeNext(std::size_t& i);
     Entry* Find(const std::string& path);
     Found Hand(Entry& entry, Outcome& out);
 

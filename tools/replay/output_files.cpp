@@ -1,7 +1,9 @@
 #include "tools/replay/output_files.h"
 
 #include <png.h>
+#ifndef __EMSCRIPTEN__
 #include <sndfile.h>
+#endif
 
 #include <vector>
 
@@ -32,6 +34,25 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL has no loopback device, so the node build has no sound to write.
+WavWriter::~WavWriter() = default;
+
+bool WavWriter::Open(const std::string& path, std::string& error) {
+    file_ = nullptr;
+    path_ = path;
+    error = Quote(path, replay::kQuotedPath) + ": this build cannot render sound";
+    return false;
+}
+
+bool WavWriter::Write(const std::int16_t*, int, std::string&) {
+    return false;
+}
+
+bool WavWriter::Close(std::string&) {
+    return true;
+}
+#else
 WavWriter::~WavWriter() {
     if (file_ != nullptr) {
         sf_close(static_cast<SNDFILE*>(file_));
@@ -70,5 +91,6 @@ bool WavWriter::Close(std::string& error) {
     }
     return true;
 }
+#endif
 
 }  // namespace replay

@@ -1,0 +1,12 @@
+# The static libraries that scripts/web-deps.sh builds into MARUMICHI_WEB_PREFIX (found through
+# their pkg-config files there); OpenAL is emscripten's own, over Web Audio.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MM REQUIRED sdl2 SDL2_ttf libpng vorbisfile libmpg123)
+add_library(marumichi_web_libraries INTERFACE)
+# Not as system folders: emcc searches its own SDL 1 headers before those.
+# Emscripten's OpenAL has no alext.h; web/AL/alext.h gives the names the game asks for.
+target_include_directories(marumichi_web_libraries INTERFACE ${MM_STATIC_INCLUDE_DIRS}
+                                                             ${CMAKE_CURRENT_LIST_DIR})
+target_compile_options(marumichi_web_libraries INTERFACE ${MM_STATIC_CFLAGS_OTHER})
+target_link_options(marumichi_web_libraries INTERFACE ${MM_STATIC_LDFLAGS} -lopenal)
+set(PLATFORM_LIBRARIES marumichi_web_libraries)
