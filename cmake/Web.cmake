@@ -1,4 +1,4 @@
-# The browser build (emcmake, libraries from scripts/web-deps.sh in MARUMICHI_WEB_PREFIX): the game
+# The browser build (emcmake, libraries from scripts/web-deps.sh; see scripts/web.sh): the game
 # as marumichi.js + .wasm + .data for a page, the replay tool as marumichi-replay.js for node.
 
 # img/, snd/ and the font to pack beside the page (the native build's generated files).

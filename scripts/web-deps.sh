@@ -117,11 +117,18 @@ source_file() {
 unpack() {
     local pkg=$1
     local dir=$work/$pkg
-    local orig debian
+    local orig debian comp name
     orig=$(source_file "$pkg" "orig.tar.*")
     [ -n "$orig" ] || { echo "$pkg: no upstream source downloaded (see $logs)" >&2; return 1; }
     rm -rf "$dir" && mkdir -p "$dir"
     tar xf "$orig" -C "$dir" --strip-components=1
+    # Debian's patches may touch the extra upstream parts (FreeType's documentation).
+    for comp in "${orig%.orig.tar.*}".orig-*.tar.*; do
+        [ -f "$comp" ] && [[ $comp != *.asc ]] || continue
+        name=${comp##*.orig-}
+        name=${name%%.tar.*}
+        mkdir -p "$dir/$name" && tar xf "$comp" -C "$dir/$name" --strip-components=1
+    done
     debian=$(source_file "$pkg" "debian.tar.*")
     if [ -n "$debian" ]; then
         tar xf "$debian" -C "$dir"
@@ -172,6 +179,24 @@ cmake_build() {
     cmake --install "$work/$pkg/build-web"
 }
 
+# SDL2_ttf's CMake writes no pkg-config file for emscripten; the game's build finds it by one.
+write_sdl2_ttf_pc() {
+    [ -f "$prefix/lib/pkgconfig/SDL2_ttf.pc" ] && return 0
+    cat >"$prefix/lib/pkgconfig/SDL2_ttf.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: SDL2_ttf
+Description: TrueType font rendering for SDL2
+Version: 2.20.1
+Requires: sdl2
+Requires.private: freetype2
+Libs: -L\${libdir} -lSDL2_ttf
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+
 build_package() {
     local pkg=$1
     case $pkg in
@@ -194,12 +219,15 @@ build_package() {
                 -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
             ;;
         freetype)
-            cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-                -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+            # With the zlib built here: without it FreeType links in a copy of its own, whose
+            # names clash with zlib's.
+            cmake_build freetype -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON \
+                -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
             ;;
         libsdl2-ttf)
             cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
                 -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+            write_sdl2_ttf_pc
             ;;
         libogg) autotools libogg ;;
         libvorbis) autotools libvorbis --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix" ;;

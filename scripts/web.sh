@@ -47,7 +47,7 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
 deps_files=(scripts/web-deps.sh scripts/web-env.sh)
 while IFS= read -r f; do deps_files+=("$f"); done \
     < <(find packaging/web/patches -type f 2>/dev/null | LC_ALL=C sort)
-key=$({ sha256sum "${deps_files[@]}"; emcc --version | head -n 1; } | sha256sum | cut -c1-16)
+key=$({ sha256sum "${deps_files[@]}"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 prefix=$cache/web-deps-$key
 say "libraries in $prefix"
 nice -n 15 scripts/web-deps.sh "$prefix"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build's rules against Linux's: the replay tool built for node runs every
 # repository key script with two random seeds, and its frame traces, output and exit code must
-# be byte for byte those of the native tool.
+# be byte for byte those of the native tool. Without drawing: the traces hold the rules only.
 # Usage: tests/replay/node_traces.sh NATIVE_BUILD_DIR MARUMICHI_REPLAY_JS
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -22,10 +22,10 @@ for script in "$root"/tests/replay/scripts/*.txt "$root"/tools/replay/scripts/*.
     for random in 1 20261216; do
         name=$(basename "$script" .txt)-$random
         set +e
-        ./marumichi-replay --script "$script" --seed "$random" --trace "$work/$name.linux" \
+        ./marumichi-replay --script "$script" --seed "$random" --video none --trace "$work/$name.linux" \
             >"$work/$name.linux.out" 2>"$work/$name.linux.err"
         echo "exit $?" >>"$work/$name.linux.out"
-        node "$js" --script "$script" --seed "$random" --trace "$work/$name.node" \
+        node "$js" --script "$script" --seed "$random" --video none --trace "$work/$name.node" \
             >"$work/$name.node.out" 2>"$work/$name.node.err"
         echo "exit $?" >>"$work/$name.node.out"
         set -e
