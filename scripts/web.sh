@@ -70,6 +70,12 @@ cp -r "$out/native/img" "$out/native/snd" "$data/"
 cp "$font" "$data/ipag.ttf"
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+# CMake keeps what pkg-config found: other libraries, a build of its own.
+if [ "$(cat "$out/wasm/.libraries" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$out/wasm"
+    mkdir -p "$out/wasm"
+    echo "$prefix" >"$out/wasm/.libraries"
+fi
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
     -DMARUMICHI_TESTS=OFF -DMARUMICHI_WEB_DATA="$data" >/dev/null
 nice -n 15 cmake --build "$out/wasm" -j2 --target marumichi marumichi-replay
