@@ -1,8 +1,9 @@
-// Every file the game loads, as plain data: the asset generator writes exactly these, the game
-// has them decoded in the background from start-up in this order, and the tests check the files,
-// and the driving scene's loads, against them. The scenes keep their own load calls. The entries
-// are grouped by the scene that loads them, in the order it loads them; the constants are named
-// after what each file shows or sounds like, whatever its path says.
+// Every file the game loads, as plain data, and the only place that names one: the asset
+// generator writes exactly these, the game has them decoded in the background from start-up in
+// this order, the scenes load them by their entries (app/file_loads.h), and the preview and the
+// tests read them from here. The entries are grouped by the scene that loads them, in the order
+// it loads them; the constants are named after what each file shows or sounds like, whatever its
+// path says.
 #pragma once
 
 namespace game_files {

@@ -3,6 +3,7 @@
 
 #include "app/game.h"
 #include "platform/data_folder.h"
+#include "platform/report.h"
 
 int main(int argc, char** argv) {
     // Any other command line is ignored, as it always was.
@@ -17,7 +18,10 @@ int main(int argc, char** argv) {
             "brakes and confirms; close the window to quit.\n");
         return 0;
     }
-    // Without its pictures and sounds the game still starts, as an empty window.
-    platform::EnterDataFolder();
-    return RunGame();
+    // Without its pictures and sounds there is no game; the player is told why (a box).
+    if (!platform::EnterDataFolder()) {
+        return 255;
+    }
+    const int status = RunGame();
+    return platform::StartFailed() ? 255 : status;
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/report.h"
+
 void SceneManager::AddScene(Scene* scene, std::string key) {
     scene->name = key;
     scenes[key] = scene;
@@ -16,6 +18,7 @@ void SceneManager::AddScene(Scene* scene, std::string key) {
 void SceneManager::ChangeScene(std::string key) {
     Scene* next = Find(key);
     if (next == nullptr) {
+        platform::Report("no scene named %s; the scene stays as it is", key.c_str());
         return;
     }
     if (Scene* current = Find(currentKey)) {

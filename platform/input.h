@@ -30,6 +30,7 @@ constexpr int kDown = 208;
 constexpr int kInputKeyboard = 1;
 constexpr int kInputPads = 2;
 constexpr int kInputMouse = 4;
+constexpr int kInputAny = kInputKeyboard | kInputPads | kInputMouse;
 
 // Pad state bits.
 constexpr int kPadDown = 1;

@@ -14,7 +14,7 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 host=x86_64-w64-mingw32
 work=$prefix.work
 logs=$prefix/.logs
-jobs=2
+. "$root/scripts/lib.sh"
 
 # Debian 12's own OpenAL Soft source is missing from the archive; the next release's builds here.
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -89,32 +89,29 @@ private_apt() {
         "-o Dir::Cache=$dir/cache -o APT::Sandbox::User=root"
 }
 
-# Downloads the source packages into $cache/sources. Missing signature or Debian files do not
-# stop it: what is needed is checked when unpacking.
+# Downloads the source packages of one suite of this machine's archive into $cache/sources.
+# Missing signature or Debian files do not stop it: what is needed is checked when unpacking.
+fetch_suite() { # SUITE PACKAGE...
+    local suite=$1 opts pkg
+    shift
+    opts=$(private_apt "$suite" "$suite")
+    # shellcheck disable=SC2086
+    apt-get $opts -q update >"$logs/apt-$suite.log" 2>&1
+    for pkg in "$@"; do
+        # shellcheck disable=SC2086
+        (cd "$cache/sources" && apt-get $opts -q source --download-only "$pkg/$suite") \
+            >>"$logs/apt-$suite.log" 2>&1 || true
+    done
+}
+
 fetch_sources() {
-    local src=$cache/sources
-    mkdir -p "$src"
-    local opts pkg
-    local current=() newer=()
+    mkdir -p "$cache/sources"
+    local pkg current=() newer=()
     for pkg in "${packages[@]}"; do
         if [[ " ${newer_packages[*]} " == *" $pkg "* ]]; then newer+=("$pkg"); else current+=("$pkg"); fi
     done
-    opts=$(private_apt "$release" "$release")
-    # shellcheck disable=SC2086
-    apt-get $opts -q update >"$logs/apt-$release.log" 2>&1
-    for pkg in "${current[@]}"; do
-        # shellcheck disable=SC2086
-        (cd "$src" && apt-get $opts -q source --download-only "$pkg/$release") \
-            >>"$logs/apt-$release.log" 2>&1 || true
-    done
-    opts=$(private_apt "$newer_release" "$newer_release")
-    # shellcheck disable=SC2086
-    apt-get $opts -q update >"$logs/apt-$newer_release.log" 2>&1
-    for pkg in "${newer[@]}"; do
-        # shellcheck disable=SC2086
-        (cd "$src" && apt-get $opts -q source --download-only "$pkg/$newer_release") \
-            >>"$logs/apt-$newer_release.log" 2>&1 || true
-    done
+    fetch_suite "$release" "${current[@]}"
+    fetch_suite "$newer_release" "${newer[@]}"
 }
 
 # The newest file of a source package matching a suffix pattern, e.g. "orig.tar.*".
@@ -174,7 +171,7 @@ autotools() {
         cd "$work/$pkg"
         [ "${reconfigure:-yes}" = no ] || autoreconf -fi
         ./configure --host=$host --prefix="$prefix" --disable-static --enable-shared "$@"
-        make -j$jobs
+        make -j"$cores"
         make install
     )
 }
@@ -185,7 +182,7 @@ cmake_build() {
     cmake -S "$work/$pkg" -B "$work/$pkg/build-windows" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DMARUMICHI_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON "$@"
-    cmake --build "$work/$pkg/build-windows" -j$jobs
+    cmake --build "$work/$pkg/build-windows" -j"$cores"
     cmake --install "$work/$pkg/build-windows"
 }
 
@@ -223,7 +220,7 @@ build_package() {
             (
                 cd "$work/zlib"
                 CHOST=$host AR=$host-ar RANLIB=$host-ranlib ./configure --static --prefix="$prefix"
-                make -j$jobs libz.a
+                make -j"$cores" libz.a
                 make install
             )
             ;;

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/lib.sh
 
 run_tests=0
 for argument in "$@"; do
@@ -26,19 +27,7 @@ packages=(
     autoconf automake libtool make patch bzip2 xz-utils zip
     wine wine64 libgl1-mesa-dri xvfb xdotool x11-utils imagemagick
 )
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # --- Libraries -----------------------------------------------------------------------------------
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
@@ -57,14 +46,14 @@ version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 
 # Pictures and sounds come from the asset generator, which runs on this machine.
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
-cmake --build "$out/native" -j2 --target marumichi_assets marumichi-replay
+cmake --build "$out/native" -j"$cores" --target marumichi_assets marumichi-replay
 
 cross_targets=(marumichi marumichi-replay)
 [ $run_tests -eq 1 ] && cross_targets+=(windows_tests)
 cmake -S . -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DMARUMICHI_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
     -DMARUMICHI_TESTS=$([ $run_tests -eq 1 ] && echo ON || echo OFF) >/dev/null
-cmake --build "$out/cross" -j2 --target "${cross_targets[@]}"
+cmake --build "$out/cross" -j"$cores" --target "${cross_targets[@]}"
 say "built"
 
 # --- The zip ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/picture.h"
 #include "platform/random.h"
+#include "platform/report.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -41,35 +42,36 @@ struct State {
     int blendParam = 0;
     int slept = 0;
     bool recording = true;
+    bool startFailed = false;
 };
 
-State& S() {
+State& Fake() {
     static State state;
     return state;
 }
 
 void Record(const char* op, std::vector<double> args, std::string text = {},
             std::string format = {}) {
-    S().calls.push_back(fake::Call{op, std::move(args), std::move(text), std::move(format)});
+    Fake().calls.push_back(fake::Call{op, std::move(args), std::move(text), std::move(format)});
 }
 
 // Checked before a call's record is built: building it allocates.
 bool Recording() {
-    return S().recording;
+    return Fake().recording;
 }
 
 // The handle of key, numbered among paths (pictures or sounds) when it is new.
 int Load(const std::string& key, const std::string& path, std::vector<std::string>& paths) {
-    if (S().failing.count(path) != 0) {
+    if (Fake().failing.count(path) != 0) {
         return -1;
     }
-    auto found = S().handles.find(key);
-    if (found != S().handles.end()) {
+    auto found = Fake().handles.find(key);
+    if (found != Fake().handles.end()) {
         return found->second;
     }
     const int handle = static_cast<int>(paths.size());
     paths.push_back(path);
-    S().handles[key] = handle;
+    Fake().handles[key] = handle;
     return handle;
 }
 
@@ -106,20 +108,20 @@ std::string Call::ToString() const {
 }
 
 void Reset() {
-    S() = State{};
+    Fake() = State{};
 }
 
 void SetRecording(bool on) {
-    S().recording = on;
+    Fake().recording = on;
 }
 
 const std::vector<Call>& Calls() {
-    return S().calls;
+    return Fake().calls;
 }
 
 std::vector<std::string> CallStrings(const std::vector<std::string>& ops) {
     std::vector<std::string> out;
-    for (const Call& c : S().calls) {
+    for (const Call& c : Fake().calls) {
         if (ops.empty() || std::find(ops.begin(), ops.end(), c.op) != ops.end()) {
             out.push_back(c.ToString());
         }
@@ -128,80 +130,80 @@ std::vector<std::string> CallStrings(const std::vector<std::string>& ops) {
 }
 
 void ClearCalls() {
-    S().calls.clear();
+    Fake().calls.clear();
 }
 
 void SetStartResult(int result) {
-    S().startResult = result;
+    Fake().startResult = result;
 }
 void SetPumpScript(std::function<int(int)> script) {
-    S().pumpScript = std::move(script);
+    Fake().pumpScript = std::move(script);
 }
 void SetKeyHeld(int scanCode, bool held) {
-    S().keys[scanCode & 255] = held ? 1 : 0;
+    Fake().keys[scanCode & 255] = held ? 1 : 0;
 }
 void ReleaseAllKeys() {
-    std::fill(std::begin(S().keys), std::end(S().keys), std::uint8_t{0});
+    std::fill(std::begin(Fake().keys), std::end(Fake().keys), std::uint8_t{0});
 }
 void SetPadState(int padNumber, int bits) {
     if (padNumber >= 1 && padNumber <= 4) {
-        S().pads[padNumber] = bits;
+        Fake().pads[padNumber] = bits;
     }
 }
 void SetMouseButtonHeld(bool held) {
-    S().mouse = held;
+    Fake().mouse = held;
 }
 void SetRandomSource(std::function<int(int)> source) {
-    S().randomSource = std::move(source);
+    Fake().randomSource = std::move(source);
 }
 void QueueRandom(std::vector<int> values) {
-    S().randomQueue.insert(S().randomQueue.end(), values.begin(), values.end());
+    Fake().randomQueue.insert(Fake().randomQueue.end(), values.begin(), values.end());
 }
 void FailLoad(const std::string& path) {
-    S().failing.insert(path);
+    Fake().failing.insert(path);
 }
 
 void SetPictureSize(const std::string& path, int width, int height) {
-    S().pictureSizes[path] = {width, height};
+    Fake().pictureSizes[path] = {width, height};
 }
 void SetSoundLength(const std::string& path, int milliseconds) {
-    S().soundLengths[path] = milliseconds;
+    Fake().soundLengths[path] = milliseconds;
 }
 
 std::string PathOfPicture(int handle) {
-    return PathOf(S().picturePaths, handle);
+    return PathOf(Fake().picturePaths, handle);
 }
 std::string PathOfSound(int handle) {
-    return PathOf(S().soundPaths, handle);
+    return PathOf(Fake().soundPaths, handle);
 }
 
 int PicturesDrawn() {
-    return S().picturesDrawn;
+    return Fake().picturesDrawn;
 }
 
 const std::vector<std::string>& PreparedFiles() {
-    return S().preparedFiles;
+    return Fake().preparedFiles;
 }
 
 int HandleOfPath(const std::string& path) {
-    auto found = S().handles.find(path);
-    if (found == S().handles.end()) {
-        found = S().handles.find(path + "#0");
+    auto found = Fake().handles.find(path);
+    if (found == Fake().handles.end()) {
+        found = Fake().handles.find(path + "#0");
     }
-    return found == S().handles.end() ? -1 : found->second;
+    return found == Fake().handles.end() ? -1 : found->second;
 }
 
 int TextSize() {
-    return S().textSize;
+    return Fake().textSize;
 }
 int BlendMode() {
-    return S().blendMode;
+    return Fake().blendMode;
 }
 int BlendParam() {
-    return S().blendParam;
+    return Fake().blendParam;
 }
 int SleepTotalMilliseconds() {
-    return S().slept;
+    return Fake().slept;
 }
 
 }  // namespace fake
@@ -242,7 +244,7 @@ int StartPlatform() {
     if (Recording()) {
         Record("StartPlatform", {});
     }
-    return S().startResult;
+    return Fake().startResult;
 }
 void SelectBackBuffer() {
     if (Recording()) {
@@ -253,8 +255,8 @@ int PumpEvents() {
     if (Recording()) {
         Record("PumpEvents", {});
     }
-    const int call = S().pumpCalls++;
-    return S().pumpScript ? S().pumpScript(call) : 0;
+    const int call = Fake().pumpCalls++;
+    return Fake().pumpScript ? Fake().pumpScript(call) : 0;
 }
 void PresentBackBuffer() {
     if (Recording()) {
@@ -270,14 +272,14 @@ void SleepMilliseconds(int milliseconds) {
     if (Recording()) {
         Record("SleepMilliseconds", {double(milliseconds)});
     }
-    S().slept += milliseconds;
+    Fake().slept += milliseconds;
 }
 
 void PrepareFiles(const char* const* paths, int count) {
     if (Recording()) {
         Record("PrepareFiles", {double(count)});
     }
-    S().preparedFiles.assign(paths, paths + count);
+    Fake().preparedFiles.assign(paths, paths + count);
 }
 
 void SetClearColor(int r, int g, int b) {
@@ -300,7 +302,7 @@ int LoadImageFile(const char* path, int flags) {
     if (path == nullptr) {
         return -1;
     }
-    const int handle = Load(path, path, S().picturePaths);
+    const int handle = Load(path, path, Fake().picturePaths);
     if (Recording()) {
         Record("LoadImageFile", {double(flags)}, path);
     }
@@ -318,15 +320,16 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
                 double(tileHeight), double(flags)},
                path);
     }
-    bool fails = S().failing.count(path) != 0 || tileCount <= 0 || across <= 0 || down <= 0 ||
+    bool fails = Fake().failing.count(path) != 0 || tileCount <= 0 || across <= 0 || down <= 0 ||
                  tileWidth <= 0 || tileHeight <= 0 || across > kLargestSide / tileWidth ||
                  down > kLargestSide / tileHeight || tileCount > across * down;
-    if (auto size = S().pictureSizes.find(path); !fails && size != S().pictureSizes.end()) {
+    if (auto size = Fake().pictureSizes.find(path); !fails && size != Fake().pictureSizes.end()) {
         fails = size->second.first < across * tileWidth || size->second.second < down * tileHeight;
     }
     for (int i = 0; i < tileCount; ++i) {
         handles[i] =
-            fails ? -1 : Load(std::string(path) + "#" + std::to_string(i), path, S().picturePaths);
+            fails ? -1
+                  : Load(std::string(path) + "#" + std::to_string(i), path, Fake().picturePaths);
     }
     return fails ? -1 : 0;
 }
@@ -337,8 +340,8 @@ void DrawImageCentered(int x, int y, double scale, double angle, int handle, int
         Record("DrawImageCentered", {double(x), double(y), scale, angle, double(handle),
                                      double(transparent), double(mirrored)});
     }
-    if (Known(S().picturePaths, handle) && scale > 0.0) {
-        ++S().picturesDrawn;
+    if (Known(Fake().picturePaths, handle) && scale > 0.0) {
+        ++Fake().picturesDrawn;
     }
 }
 
@@ -346,8 +349,8 @@ void SetBlend(int mode, int param) {
     if (Recording()) {
         Record("SetBlend", {double(mode), double(param)});
     }
-    S().blendMode = mode == 1 ? 1 : 0;
-    S().blendParam = std::clamp(param, 0, 255);
+    Fake().blendMode = mode == 1 ? 1 : 0;
+    Fake().blendParam = std::clamp(param, 0, 255);
 }
 
 void FillRect(int x1, int y1, int x2, int y2, Colour colour, int filled) {
@@ -363,7 +366,7 @@ void SetTextSize(int size) {
     }
     // As the real backend: sizes from 1 to 1024 pixels, anything else leaves the size alone.
     if (size > 0 && size <= 1024) {
-        S().textSize = size;
+        Fake().textSize = size;
     }
 }
 
@@ -387,11 +390,39 @@ void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
     }
 }
 
+// Recorded with their text; scene tests see what a scene reported.
+void Report(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (Recording()) {
+        Record("Report", {}, buffer, format);
+    }
+}
+
+void ReportFatal(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    Fake().startFailed = true;
+    if (Recording()) {
+        Record("ReportFatal", {}, buffer, format);
+    }
+}
+
+bool StartFailed() {
+    return Fake().startFailed;
+}
+
 int LoadSoundFile(const char* path, int voices, int shareWith) {
     if (path == nullptr) {
         return -1;
     }
-    const int handle = Load(path, path, S().soundPaths);
+    const int handle = Load(path, path, Fake().soundPaths);
     if (Recording()) {
         Record("LoadSoundFile", {double(voices), double(shareWith)}, path);
     }
@@ -402,13 +433,13 @@ int SetSoundLoopPosition(int milliseconds, int handle) {
     if (Recording()) {
         Record("SetSoundLoopPosition", {double(milliseconds), double(handle)});
     }
-    if (!Known(S().soundPaths, handle) || milliseconds < 0) {
+    if (!Known(Fake().soundPaths, handle) || milliseconds < 0) {
         return -1;
     }
     constexpr int kTenMinutes = 600'000;
-    auto length = S().soundLengths.find(S().soundPaths[static_cast<std::size_t>(handle)]);
-    return milliseconds < (length != S().soundLengths.end() ? length->second : kTenMinutes) ? 0
-                                                                                            : -1;
+    auto length = Fake().soundLengths.find(Fake().soundPaths[static_cast<std::size_t>(handle)]);
+    return milliseconds < (length != Fake().soundLengths.end() ? length->second : kTenMinutes) ? 0
+                                                                                               : -1;
 }
 
 int PlaySoundHandle(int handle, int mode, int fromStart) {
@@ -416,54 +447,54 @@ int PlaySoundHandle(int handle, int mode, int fromStart) {
         Record("PlaySoundHandle", {double(handle), double(mode), double(fromStart)},
                fake::PathOfSound(handle));
     }
-    return Known(S().soundPaths, handle) ? 0 : -1;
+    return Known(Fake().soundPaths, handle) ? 0 : -1;
 }
 
 int StopSoundHandle(int handle) {
     if (Recording()) {
         Record("StopSoundHandle", {double(handle)}, fake::PathOfSound(handle));
     }
-    return Known(S().soundPaths, handle) ? 0 : -1;
+    return Known(Fake().soundPaths, handle) ? 0 : -1;
 }
 
 int ReadKeyboard(std::uint8_t keys[256]) {
-    std::copy(std::begin(S().keys), std::end(S().keys), keys);
+    std::copy(std::begin(Fake().keys), std::end(Fake().keys), keys);
     return 0;
 }
 
 int IsKeyHeld(int scanCode) {
-    return scanCode >= 0 && scanCode < 256 && S().keys[scanCode] != 0 ? 1 : 0;
+    return scanCode >= 0 && scanCode < 256 && Fake().keys[scanCode] != 0 ? 1 : 0;
 }
 
 int IsAnyInputHeld(int sources) {
     if ((sources & kInputKeyboard) != 0) {
         for (int code = 0; code < 256; ++code) {
-            if (S().keys[code] != 0 && CountsAsAnyInput(code)) {
+            if (Fake().keys[code] != 0 && CountsAsAnyInput(code)) {
                 return 1;
             }
         }
     }
     if ((sources & kInputPads) != 0) {
         for (int pad = 1; pad <= 4; ++pad) {
-            if (S().pads[pad] != 0) {
+            if (Fake().pads[pad] != 0) {
                 return 1;
             }
         }
     }
-    return (sources & kInputMouse) != 0 && S().mouse ? 1 : 0;
+    return (sources & kInputMouse) != 0 && Fake().mouse ? 1 : 0;
 }
 
 int ReadPad(int padNumber) {
-    return padNumber >= 1 && padNumber <= 4 ? S().pads[padNumber] : 0;
+    return padNumber >= 1 && padNumber <= 4 ? Fake().pads[padNumber] : 0;
 }
 
 int RandomUpTo(int n) {
     int value = n;
-    if (!S().randomQueue.empty()) {
-        value = S().randomQueue.front();
-        S().randomQueue.pop_front();
-    } else if (S().randomSource) {
-        value = S().randomSource(n);
+    if (!Fake().randomQueue.empty()) {
+        value = Fake().randomQueue.front();
+        Fake().randomQueue.pop_front();
+    } else if (Fake().randomSource) {
+        value = Fake().randomSource(n);
     }
     value = std::clamp(value, 0, std::max(n, 0));
     if (Recording()) {

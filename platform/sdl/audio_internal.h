@@ -13,6 +13,10 @@ void StopAudio();
 // True while an output or loopback device is open.
 bool AudioDeviceOpen();
 
+// True when the output device open is one the player hears: false without one, with the
+// loopback device, or with the device OpenAL Soft plays into when the system has none.
+bool SoundDevicePlays();
+
 // Whether a load may hand out a sound that is still being decoded in the background, which then
 // plays once it is ready, rather than wait for it (the window, where a frame must not wait).
 void LetSoundLoadsFinishLater(bool allowed);

@@ -1,4 +1,5 @@
-// State shared by the services of the SDL backend. Everything runs on the game's one thread.
+// State shared by the services of the SDL backend, used on the game's thread only: the thread that
+// decodes the game's files ahead of their loads (decode_ahead.h) keeps to data of its own.
 #pragma once
 
 #include <SDL.h>

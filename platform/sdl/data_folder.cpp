@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/report.h"
 #include "platform/sdl/data_folder_search.h"
 #include "platform/sdl/system.h"
 
@@ -76,15 +77,15 @@ bool EnterDataFolder() {
         if (!error) {
             return true;
         }
-        std::fprintf(stderr, "Marumichi: cannot enter %s\n", detail::ToUtf8(found).c_str());
+        ReportFatal("cannot enter %s, the folder with the game's pictures and sounds",
+                    detail::ToUtf8(found).c_str());
         return false;
     }
     std::string tried;
     for (const auto& folder : folders) {
         tried += (tried.empty() ? "" : ", ") + detail::ToUtf8(folder);
     }
-    std::fprintf(stderr, "Marumichi: no folder with img/ and snd/ found; looked in %s\n",
-                 tried.c_str());
+    ReportFatal("no folder with img/ and snd/ found; looked in %s", tried.c_str());
     return false;
 }
 

@@ -7,7 +7,7 @@
 #include "platform/any_input.h"
 #include "platform/headless.h"
 #include "platform/sdl/backend.h"
-#include "platform/sdl/pads.h"
+#include "platform/sdl/input_internal.h"
 #include "platform/sdl/scan_codes.h"
 
 namespace platform {

@@ -2,13 +2,14 @@
 // path fails once per run, since failures are remembered like successes.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "platform/report.h"
 
 namespace platform::detail {
 
 inline void ReportLoadFailure(const char* kind, const char* path, const std::string& reason) {
-    std::fprintf(stderr, "Marumichi: cannot load %s %s: %s\n", kind, path, reason.c_str());
+    Report("cannot load %s %s: %s", kind, path, reason.c_str());
 }
 
 // "missing", "a folder, not a file" or "empty" when the path cannot hold a file's bytes at all;

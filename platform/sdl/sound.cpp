@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -66,17 +67,17 @@ struct Audio {
     void* observerContext = nullptr;
 };
 
-Audio& A() {
+Audio& GetAudio() {
     static Audio audio;
     return audio;
 }
 
 bool HasDevice() {
-    return A().context != nullptr;
+    return GetAudio().context != nullptr;
 }
 
 Sound* Find(int handle) {
-    auto& sounds = A().sounds;
+    auto& sounds = GetAudio().sounds;
     if (handle < 0 || handle >= static_cast<int>(sounds.size())) {
         return nullptr;
     }
@@ -133,7 +134,7 @@ bool MakeVoices(Sound& sound) {
             break;
         }
         // Left to the left, right to the right, at the file's own level: no virtual speakers.
-        if (A().directChannels) {
+        if (GetAudio().directChannels) {
             alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         }
         alSourcei(source, AL_BUFFER, static_cast<ALint>(sound.buffer));
@@ -204,8 +205,8 @@ void StartVoice(Sound& sound, int mode) {
 }
 
 void Notify(bool play, int handle) {
-    if (A().observer != nullptr) {
-        A().observer(play, handle, A().observerContext);
+    if (GetAudio().observer != nullptr) {
+        GetAudio().observer(play, handle, GetAudio().observerContext);
     }
 }
 
@@ -225,7 +226,7 @@ namespace detail {
 
 bool StartAudio(bool loopback) {
     StopAudio();
-    Audio& audio = A();
+    Audio& audio = GetAudio();
     ALCdevice* device = nullptr;
     std::vector<ALCint> attributes;
     if (loopback) {
@@ -278,7 +279,7 @@ bool StartAudio(bool loopback) {
 }
 
 void StopAudio() {
-    Audio& audio = A();
+    Audio& audio = GetAudio();
     for (Sound& sound : audio.sounds) {
         ReleaseVoices(sound);
     }
@@ -309,23 +310,33 @@ bool AudioDeviceOpen() {
     return HasDevice();
 }
 
+bool SoundDevicePlays() {
+    const Audio& audio = GetAudio();
+    if (audio.device == nullptr || audio.render != nullptr) {
+        return false;
+    }
+    const ALCchar* name = alcGetString(audio.device, ALC_DEVICE_SPECIFIER);
+    // OpenAL Soft's stand-in when the system offers no device.
+    return name != nullptr && std::string_view(name) != "No Output";
+}
+
 }  // namespace detail
 
 int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
     if (path == nullptr) {
         return -1;
     }
-    auto& sounds = A().sounds;
+    auto& sounds = GetAudio().sounds;
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         if (sounds[i].path == path) {
             return static_cast<int>(i);
         }
     }
-    if (A().failedPaths.count(path) != 0) {
+    if (GetAudio().failedPaths.count(path) != 0) {
         return -1;
     }
     auto fail = [&](const std::string& reason) {
-        A().failedPaths.emplace(path);
+        GetAudio().failedPaths.emplace(path);
         detail::ReportLoadFailure("sound", path, reason);
         return -1;
     };
@@ -339,18 +350,18 @@ int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
         return static_cast<int>(sounds.size() - 1);
     };
     auto& ahead = detail::GetDecodeAhead();
-    if (auto ready = A().ready.find(path); ready != A().ready.end()) {
+    if (auto ready = GetAudio().ready.find(path); ready != GetAudio().ready.end()) {
         sound.buffer = ready->second.buffer;
         sound.frames = ready->second.frames;
         sound.sampleRate = ready->second.sampleRate;
-        A().ready.erase(ready);
+        GetAudio().ready.erase(ready);
         if (HasDevice() && !MakeVoices(sound)) {
             return fail("the mixer has no room for it");
         }
         return add();
     }
     std::string reason;
-    if (A().loadsMayFinishLater && ahead.Pending(path)) {
+    if (GetAudio().loadsMayFinishLater && ahead.Pending(path)) {
         // Sound enough to hand out now: it plays once the background has decoded it.
         if (!detail::ProbeSoundFile(path, reason)) {
             return fail(reason);
@@ -413,7 +424,7 @@ int StopSoundHandle(int handle) {
 namespace detail {
 
 void LetSoundLoadsFinishLater(bool allowed) {
-    A().loadsMayFinishLater = allowed;
+    GetAudio().loadsMayFinishLater = allowed;
 }
 
 }  // namespace detail
@@ -439,7 +450,7 @@ void Finish(Sound& sound, detail::DecodeAhead::Outcome& outcome) {
 }
 
 Sound* PendingSound(const std::string& path) {
-    for (Sound& sound : A().sounds) {
+    for (Sound& sound : GetAudio().sounds) {
         if (sound.pending && sound.path == path) {
             return &sound;
         }
@@ -453,7 +464,7 @@ namespace detail {
 
 bool FinishPendingSounds() {
     bool did = false;
-    for (Sound& sound : A().sounds) {
+    for (Sound& sound : GetAudio().sounds) {
         DecodeAhead::Outcome outcome;
         if (sound.pending &&
             GetDecodeAhead().TakeIfDone(sound.path, outcome) == DecodeAhead::Found::kDecoded) {
@@ -482,14 +493,14 @@ bool PrepareNextSound() {
             return true;  // the load decodes it again and says why it fails
         }
     }
-    A().ready.emplace(std::move(path), ready);
+    GetAudio().ready.emplace(std::move(path), ready);
     return true;
 }
 
 }  // namespace detail
 
 bool RenderAudio(std::int16_t* out, int frameCount) {
-    Audio& audio = A();
+    Audio& audio = GetAudio();
     if (audio.render == nullptr || out == nullptr || frameCount < 0) {
         return false;
     }
@@ -503,8 +514,8 @@ const char* SoundFileName(int handle) {
 }
 
 void ObserveSound(SoundObserver observer, void* context) {
-    A().observer = observer;
-    A().observerContext = context;
+    GetAudio().observer = observer;
+    GetAudio().observerContext = context;
 }
 
 }  // namespace platform

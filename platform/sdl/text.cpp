@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/report.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/system.h"
 #include "platform/sdl/utf8.h"
@@ -62,7 +63,7 @@ TTF_Font* FontOfSize(int size) {
         text.faceLookedUp = true;
         text.face = detail::FindFontFace(text.characters);
         if (!text.face.note.empty()) {
-            std::fprintf(stderr, "Marumichi: %s\n", text.face.note.c_str());
+            Report("%s", text.face.note.c_str());
         }
     }
     TTF_Font* font = nullptr;
@@ -147,6 +148,9 @@ namespace detail {
 void StartText() {
     auto& text = GetText();
     text.ttfStarted = TTF_Init() == 0;
+    if (!text.ttfStarted) {
+        Report("the text library cannot start (%s); no text will be drawn", TTF_GetError());
+    }
     text.size = kDefaultTextSize;
 }
 

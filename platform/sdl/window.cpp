@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/headless.h"
+#include "platform/report.h"
 #include "platform/sdl/audio_internal.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/decode_ahead.h"
@@ -162,7 +162,7 @@ void ChoosePacing(SDL_Renderer* renderer, SDL_Window* window) {
 // opening a graphics driver takes a while, and nothing is shown before the pause ends anyway.
 bool StartVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
+        ReportFatal("no window can be opened: %s", SDL_GetError());
         return false;
     }
     // With no display SDL falls back to drivers whose windows nobody sees and which never
@@ -170,7 +170,7 @@ bool StartVideo() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
-        std::fprintf(stderr, "Marumichi: no display to open a window on\n");
+        ReportFatal("no display to open a window on");
         return false;
     }
     // Without pads the game still runs.
@@ -208,17 +208,18 @@ void OpenWindow() {
                                           settings.clientHeight, flags);
     }
     if (backend.window == nullptr) {
-        std::fprintf(stderr, "Marumichi: no window can be opened: %s\n", SDL_GetError());
+        ReportFatal("no window can be opened: %s", SDL_GetError());
         quitRequested = true;
         return;
     }
     backend.renderer = SDL_CreateRenderer(backend.window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (backend.renderer == nullptr) {
+        Report("no accelerated drawing (%s); drawing in software", SDL_GetError());
         backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (backend.renderer == nullptr) {
-        std::fprintf(stderr, "Marumichi: no renderer for the window: %s\n", SDL_GetError());
+        ReportFatal("no renderer for the window: %s", SDL_GetError());
         quitRequested = true;
         return;
     }
@@ -324,7 +325,8 @@ int StartPlatform() {
     } else {
         // A second copy ends and leaves the first alone.
         if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
-            std::fprintf(stderr, "Marumichi: another copy is already running\n");
+            Report("another copy is already running");
+            detail::ShowOtherCopy();
             return -1;
         }
         if (!StartVideo()) {
@@ -344,7 +346,10 @@ int StartPlatform() {
         // A headless run without loopback stays silent: no real output device is opened.
         detail::StopAudio();
     } else {
-        detail::StartAudio(backend.loopbackAudio);
+        const bool started = detail::StartAudio(backend.loopbackAudio);
+        if (!backend.headless && (!started || !detail::SoundDevicePlays())) {
+            Report("no sound device; the game plays on without sound");
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "scenes/result/result_scene.h"
 
+#include "app/file_loads.h"
 #include "app/scene_manager.h"
 #include "platform/input.h"
 #include "platform/picture.h"
@@ -7,7 +8,7 @@
 #include "scenes/game_main/game_main_scene.h"
 
 void ResultSceneForOne::Enter() {
-    resultImage = platform::LoadImageFile("./img/result/result.png", 0);
+    resultImage = game_files::LoadPicture(game_files::kResultScreen);
     // Space is usually still held from the press that finished the run.
     spaceWasDown = true;
 }

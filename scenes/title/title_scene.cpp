@@ -1,5 +1,6 @@
 #include "scenes/title/title_scene.h"
 
+#include "app/file_loads.h"
 #include "app/scene_manager.h"
 #include "platform/input.h"
 #include "platform/picture.h"
@@ -27,15 +28,15 @@ void TitleScene::Enter() {
     difficultyCursor = 0;
     promptAlpha = 0;
     promptRising = true;
-    buttonSound = platform::LoadSoundFile("./snd/button.mp3", 3, -1);
-    titleMusic = platform::LoadSoundFile("./snd/KWZc2.ogg", 3, -1);
-    titleImage = platform::LoadImageFile("./img/title/title.png", 0);
-    easyImage = platform::LoadImageFile("./img/title/easy.png", 0);
-    hardImage = platform::LoadImageFile("./img/title/hard.png", 0);
-    pressAnyKeyImage = platform::LoadImageFile("./img/title/PRESS_ANY_KEY.png", 0);
-    cursorImage = platform::LoadImageFile("./img/title/sikaku.png", 0);
-    // The first 2.4 s are an intro, heard once per visit.
-    platform::SetSoundLoopPosition(2400, titleMusic);
+    buttonSound = game_files::LoadSound(game_files::kMenuBlip);
+    titleMusic = game_files::LoadSound(game_files::kTitleMusic);
+    titleImage = game_files::LoadPicture(game_files::kTitleArt);
+    easyImage = game_files::LoadPicture(game_files::kEasyButton);
+    hardImage = game_files::LoadPicture(game_files::kHardButton);
+    pressAnyKeyImage = game_files::LoadPicture(game_files::kPressAnyKey);
+    cursorImage = game_files::LoadPicture(game_files::kDifficultyHighlight);
+    // The intro is heard once per visit.
+    game_files::SetLoopPosition(game_files::kTitleMusic, titleMusic);
     platform::PlaySoundHandle(titleMusic, platform::kPlayLooped, 1);
 }
 
@@ -55,11 +56,11 @@ void TitleScene::Update() {
     switch (state) {
         case TitleState::PressAnyKey: {
             // Whatever is held on entry counts as a press: act on its release.
-            if (platform::IsAnyInputHeld(7) == 0 && !lastInputTest) {
+            if (platform::IsAnyInputHeld(platform::kInputAny) == 0 && !lastInputTest) {
                 platform::PlaySoundHandle(buttonSound, platform::kPlayOnce, 1);
                 state = TitleState::ChooseDifficulty;
             }
-            lastInputTest = platform::IsAnyInputHeld(7) == 0;
+            lastInputTest = platform::IsAnyInputHeld(platform::kInputAny) == 0;
             break;
         }
         case TitleState::ChooseDifficulty:

@@ -47,7 +47,8 @@ TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
                            "PumpEvents", "ClearBackBuffer", "PresentBackBuffer", "StopPlatform"});
     EXPECT_EQ(calls, (Strings{"StartPlatform()", "SelectBackBuffer()", "SetClearColor(0,0,55)",
                               "SetTransparentColor(128,128,128)",
-                              "PlaySoundHandle(\"./snd/KWZc2.ogg\",1,3,1)",
+                              "PlaySoundHandle(\"" + std::string(game_files::kTitleMusic.path) +
+                                  "\",1,3,1)",
                               "SleepMilliseconds(1000)", "PumpEvents()", "ClearBackBuffer()",
                               "PresentBackBuffer()", "PumpEvents()", "ClearBackBuffer()",
                               "PresentBackBuffer()", "PumpEvents()", "StopPlatform()"}));
@@ -96,7 +97,8 @@ TEST_F(FrameLoop, TheLeavingSceneDrawsOnceMoreAfterTheNewSceneIsEntered) {
     const Strings calls =
         fake::CallStrings({"ClearBackBuffer", "PresentBackBuffer", "StopSoundHandle", "SetTextSize",
                            "DrawImageCentered", "FillRect"});
-    const int change = Find(calls, "StopSoundHandle(\"./snd/KWZc2.ogg\"");
+    const int change =
+        Find(calls, "StopSoundHandle(\"" + std::string(game_files::kTitleMusic.path) + "\"");
     ASSERT_GT(change, 0);
     // Frame 5: the title's Exit, the driving scene's Enter, then the title's own picture.
     EXPECT_EQ(calls[change - 1], "ClearBackBuffer()");

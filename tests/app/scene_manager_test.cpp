@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_platform.h"
+
 namespace {
 
 // Logs its operations into a shared journal, with the manager's key at the time.
@@ -61,9 +63,14 @@ TEST(SceneManager, ChangeToAnUnknownKeyChangesNothing) {
     SceneManager manager;
     manager.AddScene(&a, "A");
     journal.clear();
+    fake::ClearCalls();
     manager.ChangeScene("Nowhere");
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(manager.currentKey, "A");
+    // A misspelt key in a scene is said once, by name.
+    EXPECT_EQ(
+        fake::CallStrings({"Report"}),
+        (std::vector<std::string>{"Report(\"no scene named Nowhere; the scene stays as it is\")"}));
 }
 
 }  // namespace

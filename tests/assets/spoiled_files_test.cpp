@@ -2,14 +2,11 @@
 // game's own loaders in one process: nothing crashes or hangs, a load that fails gives -1 and one
 // line naming the file, and what failed draws and plays nothing.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "platform/picture.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -44,27 +42,11 @@ const char* Name(Spoil spoil) {
     return kNames[static_cast<int>(spoil)];
 }
 
-std::vector<char> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 std::vector<char> Png(int width, int height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    const std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4, 90);
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<char> bytes(size);
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-    return bytes;
+    return test_support::SolidPngBytes(width, height, 0x5A5A5A5Au);
 }
 
 // A sound of a few samples in the format the path's ending asks for.
@@ -147,9 +129,7 @@ class SpoiledFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("marumichi-spoiled-" + std::to_string(getpid()));
-        platform::UseHeadless(platform::HeadlessVideo::kSoft, true);
-        ASSERT_EQ(platform::StartPlatform(), 0);
-        platform::SetTransparentColor(128, 128, 128);
+        test_support::StartHeadless(platform::HeadlessVideo::kSoft, true);
     }
     void TearDown() override {
         platform::StopPlatform();

@@ -146,7 +146,7 @@ TEST_F(Contract, AnyInputIgnoresLockAndInputMethodKeys) {
         b.HoldKeys(c.keys);
         EXPECT_EQ(platform::IsAnyInputHeld(platform::kInputKeyboard) != 0, c.counts)
             << c.keys.size() << " keys, first " << (c.keys.empty() ? -1 : c.keys[0]);
-        EXPECT_EQ(platform::IsAnyInputHeld(7) != 0, c.counts);
+        EXPECT_EQ(platform::IsAnyInputHeld(platform::kInputAny) != 0, c.counts);
         EXPECT_EQ(platform::IsAnyInputHeld(platform::kInputPads | platform::kInputMouse), 0);
     }
 }

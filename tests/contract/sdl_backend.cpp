@@ -1,12 +1,8 @@
 // The contract on the real backend, headless: real files in a folder of the test's own, the
 // offscreen picture, the mixer's books without a device.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sndfile.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "platform/headless.h"
@@ -14,60 +10,27 @@
 #include "platform/sdl/backend.h"
 #include "platform/window.h"
 #include "tests/contract/backend.h"
+#include "tests/support/test_files.h"
 
 namespace contract {
 namespace {
 
-namespace fs = std::filesystem;
-
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() {
-        folder_ = fs::temp_directory_path() / ("marumichi-contract-" + std::to_string(getpid()));
-        fs::create_directories(folder_);
-    }
-    ~SdlBackend() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    void Start() override {
-        platform::UseHeadless(platform::HeadlessVideo::kSoft, false);
-        ASSERT_EQ(platform::StartPlatform(), 0);
-        platform::SetTransparentColor(128, 128, 128);
-        platform::SetClearColor(0, 0, 0);
-        platform::ClearBackBuffer();
-    }
+    void Start() override { test_support::StartHeadless(platform::HeadlessVideo::kSoft, false); }
     void Stop() override { platform::StopPlatform(); }
 
     std::string Picture(const std::string& name, int width, int height) override {
-        const std::string path = (folder_ / name).string();
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(width);
-        image.height = static_cast<png_uint_32>(height);
-        image.format = PNG_FORMAT_RGBA;
-        const std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4, 200);
-        EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0);
+        const std::string path = folder_.File(name);
+        test_support::WriteBytes(path, test_support::SolidPngBytes(width, height, 0xC8C8C8C8u));
         return path;
     }
     std::string Sound(const std::string& name, int milliseconds) override {
-        const std::string path = (folder_ / (name + ".wav")).string();
-        SF_INFO info{};
-        info.samplerate = 44100;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-        EXPECT_NE(file, nullptr);
-        const std::vector<short> samples(std::size_t(44100) * std::size_t(milliseconds) / 1000 * 2,
-                                         1000);
-        sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
-        sf_close(file);
+        const std::string path = folder_.File(name + ".wav");
+        test_support::WriteSteadyWav(path, milliseconds, 1000);
         return path;
     }
-    std::string Broken(const std::string& name) override {
-        return (folder_ / ("missing-" + name)).string();
-    }
+    std::string Broken(const std::string& name) override { return folder_.File("missing-" + name); }
     void HoldKeys(const std::vector<int>& scanCodes) override {
         std::uint8_t keys[256] = {};
         for (int code : scanCodes) {
@@ -90,7 +53,7 @@ public:
     }
 
 private:
-    fs::path folder_;
+    test_support::ScratchFolder folder_{"contract"};
 };
 
 }  // namespace

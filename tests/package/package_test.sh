@@ -4,6 +4,7 @@
 # unpacks it with dpkg-deb, checks the files with the Debian tools, then starts the unpacked game
 # under Xvfb from a folder without img/: its window must show the title picture.
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/lib.sh"
 build=$1
 cpack=$2
 version=$3
@@ -77,26 +78,16 @@ grep -v 'running with root privileges' "$scratch/lintian.log" || true
 "$root/usr/games/marumichi" --help | head -1 | grep -q '^Usage: marumichi' || fail "--help"
 
 # ---- The game in a window, on a display of its own (one copy runs per display) ----
-xvfb=""
+xvfb_pid=""
 game=""
 cleanup() {
-    for pid in $game $xvfb; do
+    for pid in $game $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
-# Xvfb picks a free display and writes its number to fd 3 once it is ready.
-Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    if grep -q . "$scratch/display" 2>/dev/null; then
-        break
-    fi
-    sleep 0.1
-done
-DISPLAY=:$(head -1 "$scratch/display")
-export DISPLAY
+start_xvfb "$scratch" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 convert "$root/usr/share/games/marumichi/img/title/title.png" -background black -flatten \
     -crop "$band" +repage "$scratch/want.png"
@@ -107,7 +98,7 @@ run_game() {
     (cd "$scratch" && exec "$1" --ignored-argument 2>"$scratch/$2.err") &
     game=$!
     local window
-    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Marumichi$' | head -1) || true
+    window=$(wait_for_window '^Marumichi$' 15) || true
     if [ -z "$window" ]; then
         fail "$2: no window named Marumichi"
         kill "$game" 2>/dev/null || true
@@ -136,23 +127,30 @@ run_game() {
 }
 
 run_game "$root/usr/games/marumichi" unpacked
-[ ! -s "$scratch/unpacked.err" ] || { cat "$scratch/unpacked.err"; fail "unpacked: errors"; }
+# No sound card here (ALSOFT_DRIVERS=null): the game says so in one line, and nothing else.
+if grep -v '^Marumichi: no sound device; the game plays on without sound$' "$scratch/unpacked.err"; then
+    fail "unpacked: errors"
+fi
 
 # The build folder's game, started from elsewhere, finds the files beside itself.
 run_game "$build/marumichi" build-folder
 
-# A lone copy of the game finds no files: it still opens its window and says in one line, before
-# any file fails to load, where it looked.
+# A lone copy of the game finds no files: it says where it looked, in one line on standard error
+# and in a box captioned Marumichi, and ends with 255 once the box is closed.
 mkdir -p "$scratch/lone"
 cp "$root/usr/games/marumichi" "$scratch/lone/"
 (cd "$scratch" && exec "$scratch/lone/marumichi" 2>"$scratch/lone.err") &
 game=$!
-timeout 15 xdotool search --sync --onlyvisible --name '^Marumichi$' >/dev/null || fail "lone: no window"
-sleep 0.5
-kill "$game"
-wait "$game" || true
+box=$(wait_for_box Marumichi 15) || fail "lone: no box"
+[ -n "$box" ] && xdotool key --window "$box" Return
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+status=0
+kill -0 "$game" 2>/dev/null && { fail "lone: the box did not close"; kill "$game"; }
+wait "$game" || status=$?
 game=""
+[ "$status" -eq 255 ] || fail "lone: ended with $status, not 255"
 cat "$scratch/lone.err"
+[ "$(wc -l <"$scratch/lone.err")" -eq 1 ] || fail "lone: not one line"
 [ "$(grep -c 'looked in' "$scratch/lone.err")" -eq 1 ] || fail "lone: no one line on the search"
 head -1 "$scratch/lone.err" >"$scratch/lone-first.err"
 for folder in "$scratch" "$scratch/share/games/marumichi" "$scratch/lone"; do

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "platform/sdl/pads.h"
+#include "platform/sdl/input_internal.h"
 
 namespace {
 

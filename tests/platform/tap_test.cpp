@@ -7,7 +7,7 @@
 
 #include "platform/headless.h"
 #include "platform/input.h"
-#include "platform/sdl/pads.h"
+#include "platform/sdl/input_internal.h"
 #include "platform/window.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // A headless platform drawing into its offscreen back buffer, and PNG fixtures written on the
-// spot into a folder of the test's own.
+// spot into a folder of the test's own (tests/support/test_files.h).
 #pragma once
 
 #include <SDL.h>
@@ -9,13 +9,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/picture.h"
 #include "platform/window.h"
+#include "tests/support/test_files.h"
 
 namespace video_test {
 
@@ -56,11 +56,7 @@ protected:
         folder_ = std::filesystem::temp_directory_path() /
                   ("marumichi-video-" + std::to_string(getpid()) + "-" + test);
         std::filesystem::create_directories(folder_);
-        platform::UseHeadless(platform::HeadlessVideo::kSoft, false);
-        ASSERT_EQ(platform::StartPlatform(), 0);
-        platform::SetTransparentColor(128, 128, 128);
-        platform::SetClearColor(0, 0, 0);
-        platform::ClearBackBuffer();
+        test_support::StartHeadless(platform::HeadlessVideo::kSoft, false);
     }
 
     void TearDown() override {
@@ -74,25 +70,7 @@ protected:
     // pixels: width * height values 0xAARRGGBB; withAlpha false writes an RGB PNG (alpha dropped).
     std::string WritePng(const std::string& name, int width, int height,
                          const std::vector<std::uint32_t>& pixels, bool withAlpha) {
-        SDL_Surface* argb =
-            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        EXPECT_NE(argb, nullptr);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) +
-                                                         y * argb->pitch);
-            for (int x = 0; x < width; ++x) {
-                row[x] = pixels[static_cast<std::size_t>(y * width + x)];
-            }
-        }
-        SDL_Surface* saved = argb;
-        if (!withAlpha) {
-            saved = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0);
-            SDL_FreeSurface(argb);
-        }
-        std::string path = PathOf(name);
-        EXPECT_EQ(IMG_SavePNG(saved, path.c_str()), 0) << SDL_GetError();
-        SDL_FreeSurface(saved);
-        return path;
+        return WriteBytes(name, test_support::PngBytes(width, height, pixels, withAlpha));
     }
 
     std::string WriteSolidPng(const std::string& name, int width, int height,
@@ -104,13 +82,12 @@ protected:
 
     std::string WriteBytes(const std::string& name, const std::vector<char>& bytes) {
         std::string path = PathOf(name);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        test_support::WriteBytes(path, bytes);
         return path;
     }
 
     static std::vector<char> ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+        return test_support::ReadBytes(path);
     }
 
     // Takes what the window would show; Pixel and BoundingBox read the last capture.

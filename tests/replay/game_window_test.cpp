@@ -278,7 +278,19 @@ TEST_P(GameWindow, KeyTapsLeadFromTheTitleToTheCountdownAndASecondCopyIsRefused)
             << "after " << step.key << " the window does not show " << step.what << "; difference "
             << difference;
     }
-    EXPECT_EQ(replay_test::ReadFile(errorFile), "");
+    // A machine without a sound card is told so in one line, and a display without OpenGL that
+    // the drawing is done in software; nothing else is said.
+    std::string said = replay_test::ReadFile(errorFile);
+    const std::string noSound = "Marumichi: no sound device; the game plays on without sound\n";
+    if (said.rfind(noSound, 0) == 0) {
+        said.erase(0, noSound.size());
+    }
+    if (*GetParam() == '\0') {
+        EXPECT_EQ(said, "");
+    } else {
+        EXPECT_EQ(said.rfind("Marumichi: no accelerated drawing (", 0), 0u) << said;
+        EXPECT_EQ(said.find("); drawing in software\n"), said.size() - 23) << said;
+    }
 
     // A second copy on the same display ends at once with -1 and says why; the first runs on.
     const std::string second =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/game_files.h"
 #include "platform/picture.h"
 #include "scene_rig.h"
 
@@ -165,8 +166,8 @@ TEST_F(DrivingDraw, ReadOutsShowDistanceAndWholeSecondsIncludingNegative) {
 TEST_F(DrivingDraw, FinishedShowsOnlyTheFinishPictureAndStopsTheMusicEveryFrame) {
     s().state = Finished;
     s().obstacles[0] = Obstacle{240, 300, 18, true, Truck, 1};
-    const std::string stop =
-        "StopSoundHandle(\"./snd/KWZc1.ogg\"," + std::to_string(s().musicSound) + ")";
+    const std::string stop = "StopSoundHandle(" + rig::Quoted(game_files::kDrivingMusic) + "," +
+                             std::to_string(s().musicSound) + ")";
     for (int frame = 0; frame < 2; ++frame) {
         EXPECT_EQ(Drawn(), (Strings{stop, Picture(240, 320, "1", s().finishImage)}));
     }

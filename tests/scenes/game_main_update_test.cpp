@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/game_files.h"
 #include "scene_rig.h"
 
 namespace {
@@ -30,8 +31,8 @@ TEST(Countdown, RunsFor240FramesAndTheFirstDrivingFrameIsThe242ndUpdate) {
     EXPECT_EQ(s.state, Countdown);
     EXPECT_EQ(s.countdownFrames, 1);
     EXPECT_EQ(fake::CallStrings({"PlaySoundHandle"}).back(),
-              "PlaySoundHandle(\"./snd/countdown.mp3\"," +
-                  std::to_string(fake::HandleOfPath("./snd/countdown.mp3")) + ",1,1)");
+              "PlaySoundHandle(" + rig::Quoted(game_files::kCountdownBeeps) + "," +
+                  std::to_string(fake::HandleOfPath(game_files::kCountdownBeeps.path)) + ",1,1)");
     for (int update = 2; update <= 240; ++update) {
         run->Frame("space+right");  // keys do nothing yet
     }
@@ -45,7 +46,7 @@ TEST(Countdown, RunsFor240FramesAndTheFirstDrivingFrameIsThe242ndUpdate) {
     run->Frame("right");
     EXPECT_EQ(s.bus.x, 380);
     EXPECT_EQ(s.elapsedFrames, 1);
-    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/countdown.mp3\""), 1);
+    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kCountdownBeeps)), 1);
 }
 
 TEST_F(DrivingFrame, SpeedBandsBrakingAndCap) {
@@ -365,8 +366,9 @@ TEST_F(DrivingFrame, PickupAtAStandstillInTheLeftLaneGivesABonus) {
         EXPECT_EQ(s().cutInTimer, 120);
         EXPECT_EQ(s().cutInInKind, 1);
         EXPECT_EQ(s().cutInOutKind, 2);
-        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/cut-in.mp3\""), 1);
-        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/start_car.mp3\""), 0);
+        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kBoardingChime)), 1);
+        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kEnginePullingAway)),
+                  0);
     }
 }
 
@@ -379,7 +381,7 @@ TEST_F(DrivingFrame, OnlyTheFirstStopInReachIsTakenAndAPickupDuringACutInRestart
     EXPECT_FALSE(s().busStops[1].active);
     EXPECT_TRUE(s().busStops[2].active);
     EXPECT_EQ(s().elapsedFrames, -(60000 / 110));  // no frame counted while the cut-in ran
-    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/start_car.mp3\""), 1);
+    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kEnginePullingAway)), 1);
 }
 
 TEST_F(DrivingFrame, ACutInHoldsTheBusAndTheClockFor119Frames) {
@@ -423,7 +425,7 @@ TEST_F(DrivingFrame, GoalFinishesTheRunAndSpaceLeavesForTheResult) {
     s().elapsedFrames = 4321;
     Update();
     EXPECT_EQ(s().state, Finished);
-    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/goal.mp3\""), 1);
+    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kGoalFanfare)), 1);
     const std::int64_t finalFrames = s().elapsedFrames;
     const std::int64_t distance = s().distance;
     Update("-");
@@ -477,7 +479,8 @@ TEST_F(DrivingFrame, EngineSoundEveryFrameAbove4) {
         Begin(0);
         s().bus.speed = c.speed;  // plus 0.01 this frame
         Update();
-        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/running_car.mp3\","), c.sounds)
+        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kEngineDrone) + ","),
+                  c.sounds)
             << c.speed;
     }
 }

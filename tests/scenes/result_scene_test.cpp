@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_files.h"
 #include "scene_rig.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(Result, ShowsWholeSecondsInRedShiftedByDigitCount) {
         ASSERT_EQ(calls.size(), 3u);
         EXPECT_EQ(calls[0], "SetTextSize(128)");
         EXPECT_EQ(calls[1], "DrawImageCentered(240,320,1,0," +
-                                std::to_string(fake::HandleOfPath("./img/result/result.png")) +
+                                std::to_string(fake::HandleOfPath(game_files::kResultScreen.path)) +
                                 ",1,0)");
         EXPECT_EQ(calls[2], "DrawTextFormatted(\"" + std::string(c.text) + "\"," +
                                 std::to_string(c.x) + ",170,4294901760)");

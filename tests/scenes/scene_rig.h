@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_files.h"
 #include "app/scene_manager.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/input.h"
@@ -57,6 +58,11 @@ inline std::vector<std::string> Frames(const std::string& script) {
         frames.push_back(frame);
     }
     return frames;
+}
+
+// A file's path as the recorded calls show it, in quotes.
+inline std::string Quoted(const game_files::GameFile& file) {
+    return "\"" + std::string(file.path) + "\"";
 }
 
 inline int CountCalls(const std::string& prefix) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/game_files.h"
 #include "scene_rig.h"
 
 namespace {
@@ -48,17 +49,19 @@ protected:
 };
 
 TEST_F(Title, EnterLoadsInOrderAndStartsTheMusicWithItsLoopPosition) {
-    EXPECT_EQ(
-        fake::CallStrings({"SetWindowClientSize", "LoadSoundFile", "LoadImageFile",
-                           "SetSoundLoopPosition", "PlaySoundHandle"}),
-        (Strings{"SetWindowClientSize(480,640)", "LoadSoundFile(\"./snd/button.mp3\",3,-1)",
-                 "LoadSoundFile(\"./snd/KWZc2.ogg\",3,-1)",
-                 "LoadImageFile(\"./img/title/title.png\",0)",
-                 "LoadImageFile(\"./img/title/easy.png\",0)",
-                 "LoadImageFile(\"./img/title/hard.png\",0)",
-                 "LoadImageFile(\"./img/title/PRESS_ANY_KEY.png\",0)",
-                 "LoadImageFile(\"./img/title/sikaku.png\",0)", "SetSoundLoopPosition(2400,1)",
-                 "PlaySoundHandle(\"./snd/KWZc2.ogg\",1,3,1)"}));
+    EXPECT_EQ(fake::CallStrings({"SetWindowClientSize", "LoadSoundFile", "LoadImageFile",
+                                 "SetSoundLoopPosition", "PlaySoundHandle"}),
+              (Strings{"SetWindowClientSize(480,640)",
+                       "LoadSoundFile(" + rig::Quoted(game_files::kMenuBlip) + ",3,-1)",
+                       "LoadSoundFile(" + rig::Quoted(game_files::kTitleMusic) + ",3,-1)",
+                       "LoadImageFile(" + rig::Quoted(game_files::kTitleArt) + ",0)",
+                       "LoadImageFile(" + rig::Quoted(game_files::kEasyButton) + ",0)",
+                       "LoadImageFile(" + rig::Quoted(game_files::kHardButton) + ",0)",
+                       "LoadImageFile(" + rig::Quoted(game_files::kPressAnyKey) + ",0)",
+                       "LoadImageFile(" + rig::Quoted(game_files::kDifficultyHighlight) + ",0)",
+                       "SetSoundLoopPosition(" +
+                           std::to_string(game_files::kTitleMusic.loopMilliseconds) + ",1)",
+                       "PlaySoundHandle(" + rig::Quoted(game_files::kTitleMusic) + ",1,3,1)"}));
     EXPECT_EQ(title().state, TitleState::PressAnyKey);
     EXPECT_TRUE(title().lastInputTest);
 }
@@ -107,7 +110,9 @@ TEST_F(Title, InputSequences) {
         Play(c.script);
         EXPECT_EQ(title().state, c.state);
         EXPECT_EQ(title().difficultyCursor, c.cursor);
-        EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/button.mp3\",0,1,1)"), c.buttonSounds);
+        EXPECT_EQ(
+            rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kMenuBlip) + ",0,1,1)"),
+            c.buttonSounds);
         EXPECT_EQ(game().entered == 1, c.changed);
         EXPECT_EQ(manager().currentKey, c.changed ? "GameMainForOne" : "Title");
     }
@@ -123,19 +128,19 @@ TEST_F(Title, ConfirmedChoiceWritesDifficultyBeforeTheChangeAndStopsTheMusic) {
         EXPECT_EQ(Difficulty, hard);
         EXPECT_EQ(game().entered, 1);
         // Exit stopped the title music; the title still drew itself alone this frame.
-        EXPECT_EQ(
-            fake::CallStrings({"StopSoundHandle", "DrawImageCentered", "SetBlend"}),
-            (Strings{"StopSoundHandle(\"./snd/KWZc2.ogg\",1)",
-                     "DrawImageCentered(240,320,1,0," +
-                         std::to_string(fake::HandleOfPath("./img/title/title.png")) + ",1,0)"}));
+        EXPECT_EQ(fake::CallStrings({"StopSoundHandle", "DrawImageCentered", "SetBlend"}),
+                  (Strings{"StopSoundHandle(" + rig::Quoted(game_files::kTitleMusic) + ",1)",
+                           "DrawImageCentered(240,320,1,0," +
+                               std::to_string(fake::HandleOfPath(game_files::kTitleArt.path)) +
+                               ",1,0)"}));
     }
 }
 
 TEST_F(Title, DrawShowsPromptUnderBlendThenTheChoiceWithTheCursorUnderneath) {
     fake::ClearCalls();
     Play("z");
-    const int titleImage = fake::HandleOfPath("./img/title/title.png");
-    const int prompt = fake::HandleOfPath("./img/title/PRESS_ANY_KEY.png");
+    const int titleImage = fake::HandleOfPath(game_files::kTitleArt.path);
+    const int prompt = fake::HandleOfPath(game_files::kPressAnyKey.path);
     auto at = [](int x, int y, int h) {
         return "DrawImageCentered(" + std::to_string(x) + "," + std::to_string(y) + ",1,0," +
                std::to_string(h) + ",1,0)";
@@ -143,9 +148,9 @@ TEST_F(Title, DrawShowsPromptUnderBlendThenTheChoiceWithTheCursorUnderneath) {
     EXPECT_EQ(fake::CallStrings({"DrawImageCentered", "SetBlend"}),
               (Strings{at(240, 320, titleImage), "SetBlend(1,1)", at(240, 470, prompt),
                        "SetBlend(0,0)"}));
-    const int easy = fake::HandleOfPath("./img/title/easy.png");
-    const int hard = fake::HandleOfPath("./img/title/hard.png");
-    const int cursor = fake::HandleOfPath("./img/title/sikaku.png");
+    const int easy = fake::HandleOfPath(game_files::kEasyButton.path);
+    const int hard = fake::HandleOfPath(game_files::kHardButton.path);
+    const int cursor = fake::HandleOfPath(game_files::kDifficultyHighlight.path);
     for (const char* frame : {"-", "right"}) {
         fake::ClearCalls();
         Play(frame);
@@ -182,7 +187,8 @@ TEST_F(Title, ReenteringResetsTheChoiceAndRestartsTheMusic) {
     EXPECT_EQ(title().difficultyCursor, 0);
     EXPECT_EQ(title().promptAlpha, 0);
     EXPECT_TRUE(title().promptRising);
-    EXPECT_EQ(rig::CountCalls("PlaySoundHandle(\"./snd/KWZc2.ogg\",1,3,1)"), 1);
+    EXPECT_EQ(
+        rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kTitleMusic) + ",1,3,1)"), 1);
 }
 
 }  // namespace

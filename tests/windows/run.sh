@@ -6,6 +6,7 @@
 set -uo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 BUILD_WINDOWS_FOLDER LIBRARY_PREFIX" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib.sh"
 out=$(cd "$1" && pwd)
 prefix=$2
 native=$out/native
@@ -34,18 +35,12 @@ cleanup() {
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-exec 3> >(cat >"$work/display")
-Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+# A display of our own.
+start_xvfb "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 
 start=$SECONDS
 wineboot -i >"$work/wineboot.log" 2>&1
@@ -111,9 +106,6 @@ check "traces compared" test $traces -gt 0
 # The title as the Linux replay tool draws it.
 title=$work/trace-press_release-1-linux-shots/frame-00003.png
 
-window_of() { # the window's id once the game shows one
-    xdotool search --sync --onlyvisible --name '^Marumichi$' 2>/dev/null | head -n 1
-}
 
 # True once the window's top band matches the Linux tool's title; the screenshot goes to FILE.
 shows_title() { # FILE
@@ -136,7 +128,7 @@ start_game() { # [FOLDER]: the working directory, the game's own by default
     (cd "${1:-$game}" && exec wine "$game/marumichi.exe") >>"$work/game.log" 2>&1 &
     game_pid=$!
     pids+=("$game_pid")
-    window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
+    window=$(wait_for_window '^Marumichi$' 30)
     [ -n "$window" ] || return 1
     # The game runs only while its window has the focus, and no window manager gives it here.
     xdotool windowfocus "$window" 2>/dev/null
@@ -154,6 +146,8 @@ if [ -n "${window:-}" ]; then
     check "a second copy exits with status 255 and says why" \
         test "$second" = "$(printf 'Marumichi: another copy is already running\nexit 255')"
     check "the first copy runs on" kill -0 "$game_pid"
+    check "its line goes to the debugger output too" bash -c \
+        "cd '$game' && WINEDEBUG=+debugstr wine marumichi.exe 2>&1 | grep -q 'debugstr.*another copy is already running'"
 
     # A copy that dies without releasing anything leaves no lock behind.
     kill -KILL "$game_pid"
@@ -167,6 +161,26 @@ if [ -n "${window:-}" ]; then
     kill -KILL "$game_pid" 2>/dev/null
     wait "$game_pid" 2>/dev/null
 fi
+
+# --- A fatal start-up failure: a box with the sentence, then the end ---------------------------
+# The zip unpacked without img/: no folder has the game's pictures.
+rm -rf "$work/no-pictures" && cp -r "$game" "$work/no-pictures" && rm -rf "$work/no-pictures/img"
+(cd "$work/no-pictures" && exec wine "$work/no-pictures/marumichi.exe") >"$work/no-pictures.log" 2>&1 &
+box_pid=$!
+pids+=("$box_pid")
+box=$(wait_for_window '^Marumichi$' 30)
+check "without img/ the game shows a box captioned Marumichi" test -n "$box"
+box_text=$(cd "$cross" && WINEPATH="/usr/x86_64-w64-mingw32/lib" wine box_reader.exe Marumichi 2>&1 | tr -d '\r')
+echo "$box_text" | sed 's/^/    box: /'
+check "the box says which folders were looked in" \
+    grep -q '^no folder with img/ and snd/ found; looked in .*no-pictures' <<<"$box_text"
+box_status=0
+for _ in $(seq 100); do kill -0 "$box_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$box_pid" 2>/dev/null && kill -KILL "$box_pid"
+wait "$box_pid" 2>/dev/null || box_status=$?
+check "once the box is closed the game ends with 255 ($box_status)" test "$box_status" -eq 255
+check "standard error has the same sentence" \
+    grep -q '^Marumichi: no folder with img/ and snd/ found; looked in' "$work/no-pictures.log"
 
 # --- Frames per second (figures, not tests) ----------------------------------------------------
 # With SDL's own choice of renderer (Direct3D, here wine's translation to Mesa's software
@@ -182,7 +196,7 @@ for renderer in default software; do
     ) &
     bench=$!
     pids+=("$bench")
-    bench_window=$(timeout 30 bash -c "$(declare -f window_of); window_of")
+    bench_window=$(wait_for_window '^Marumichi$' 30)
     [ -n "$bench_window" ] && xdotool windowfocus "$bench_window" 2>/dev/null
     wait "$bench"
     echo "frame rate under wine, $renderer renderer: $(tr -d '\r' <"$work/frame_rate-$renderer.txt")"

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <map>
 
+#include "app/game_files.h"
+
 namespace assetgen {
 
 namespace {
@@ -36,12 +38,12 @@ public:
         cairo_paint(cr_);
     }
 
-    // Centred on (x, y); tile -1 for the whole picture, 0 or 1 for a 75 x 75 tile of a strip.
-    void Draw(const char* path, int x, int y, double scale = 1.0, double opacity = 1.0,
-              int tile = -1) {
-        cairo_surface_t* s = Picture(path);
-        const int w = tile < 0 ? cairo_image_surface_get_width(s) : 75;
-        const int h = tile < 0 ? cairo_image_surface_get_height(s) : 75;
+    // Centred on (x, y); tile -1 for the whole picture, else that tile of a strip.
+    void Draw(const game_files::GameFile& file, int x, int y, double scale = 1.0,
+              double opacity = 1.0, int tile = -1) {
+        cairo_surface_t* s = Picture(file.path);
+        const int w = tile < 0 ? cairo_image_surface_get_width(s) : file.tileWidth;
+        const int h = tile < 0 ? cairo_image_surface_get_height(s) : file.tileHeight;
         if (scale <= 0) {
             return;
         }
@@ -60,7 +62,7 @@ public:
         }
         cairo_rectangle(cr_, 0, 0, w, h);
         cairo_clip(cr_);
-        cairo_set_source_surface(cr_, s, tile < 0 ? 0 : -75.0 * tile, 0);
+        cairo_set_source_surface(cr_, s, tile < 0 ? 0 : -1.0 * w * tile, 0);
         cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
         cairo_paint_with_alpha(cr_, opacity);
         cairo_restore(cr_);
@@ -135,34 +137,33 @@ int LaneX(int lane, int y) {
     return lane == 0 ? 240 - off : 240 + off;
 }
 
-const char* const kBuildings[7][2] = {
-    {"img/main/building/apart_l.png", "img/main/building/apart.png"},
-    {"img/main/building/famima.png", "img/main/building/famima_r.png"},
-    {"img/main/building/lawson.png", "img/main/building/lawson_r.png"},
-    {"img/main/building/mafco.png", "img/main/building/mafco_r.png"},
-    {"img/main/building/settle_l.png", "img/main/building/settle.png"},
-    {"img/main/building/shobo_l.png", "img/main/building/shobo.png"},
-    {"img/main/building/tanbo.png", "img/main/building/tanbo_r.png"},
+const game_files::GameFile* const kBuildings[7][2] = {
+    {&game_files::kApartmentBlockLeft, &game_files::kApartmentBlockRight},
+    {&game_files::kOrangeStoreLeft, &game_files::kOrangeStoreRight},
+    {&game_files::kPurpleStoreLeft, &game_files::kPurpleStoreRight},
+    {&game_files::kSupermarketLeft, &game_files::kSupermarketRight},
+    {&game_files::kHouseLeft, &game_files::kHouseRight},
+    {&game_files::kFireStationLeft, &game_files::kFireStationRight},
+    {&game_files::kRicePaddyLeft, &game_files::kRicePaddyRight},
 };
 
 // A busy moment of a run: markings, obstacles near and far, buildings on both sides, a bus
 // stop coming up with its warning sign, the read-outs and the progress bar.
 void DrivingFrame(Screen& s, bool hard, int frame, int buildingShift) {
-    s.Draw("img/main/background.png", 240, 320);
+    s.Draw(game_files::kRoadBackground, 240, 320);
     for (int y : {52, 75, 110, 160, 230, 320, 430, 560}) {
         const int x = 240 - (y - 40) * 80 / 600;
-        s.Draw("img/main/line.png", x, y, y / 640.0);
-        s.Draw("img/main/line_r.png", 480 - x, y, y / 640.0);
+        s.Draw(game_files::kLaneDashLeft, x, y, y / 640.0);
+        s.Draw(game_files::kLaneDashRight, 480 - x, y, y / 640.0);
     }
     struct Ob {
-        const char* file;
+        const game_files::GameFile& file;
         int lane;
         int y;
     };
-    const Ob obstacles[] = {
-        {"img/main/obstacle/car.png", 1, 48},     {"img/main/obstacle/track.png", 0, 70},
-        {"img/main/obstacle/cattle.png", 2, 120}, {"img/main/obstacle/track.png", 1, 210},
-        {"img/main/obstacle/car.png", 2, 330},    {"img/main/obstacle/cattle.png", 1, 420}};
+    const Ob obstacles[] = {{game_files::kCar, 1, 48},  {game_files::kTruck, 0, 70},
+                            {game_files::kCow, 2, 120}, {game_files::kTruck, 1, 210},
+                            {game_files::kCar, 2, 330}, {game_files::kCow, 1, 420}};
     for (const Ob& o : obstacles) {
         s.Draw(o.file, LaneX(o.lane, o.y), o.y, o.y / 640.0 * 1.4, 1.0, frame);
     }
@@ -173,22 +174,22 @@ void DrivingFrame(Screen& s, bool hard, int frame, int buildingShift) {
             const int kind = (i * 2 + side + buildingShift) % 7;
             const int x = side == 0 ? 240 - 440 * y / 600 : 440 * y / 600 + 240;
             if (y > 40) {
-                s.Draw(kBuildings[kind][side], x, y, y / 640.0);
+                s.Draw(*kBuildings[kind][side], x, y, y / 640.0);
             }
         }
     }
-    s.Draw(hard ? "img/main/nishitetsu.png" : "img/main/showa.png", hard ? 380 : 240, 520);
+    s.Draw(hard ? game_files::kModernBus : game_files::kRetroBus, hard ? 380 : 240, 520);
     for (int y : {200, 470}) {
-        s.Draw("img/main/warning1.png", 80, 100);
-        s.Draw("img/main/bus_stop.png", 240 - 260 * y / 600, y, y / 640.0 * 1.8);
+        s.Draw(game_files::kBusStopAhead, 80, 100);
+        s.Draw(game_files::kBusStop, 240 - 260 * y / 600, y, y / 640.0 * 1.8);
     }
     s.Text(30, 20, 24, 255, 255, 255, "進んだ距離12345");
     s.Text(320, 20, 24, 255, 255, 255, "経過時間42");
 }
 
 void Bar(Screen& s, double progress) {
-    s.Draw("img/main/bar.png", 240, 605);
-    s.Draw("img/main/icon.png", 90 + static_cast<int>(300 * progress), 605);
+    s.Draw(game_files::kProgressBar, 240, 605);
+    s.Draw(game_files::kProgressMarker, 90 + static_cast<int>(300 * progress), 605);
 }
 
 }  // namespace
@@ -197,30 +198,30 @@ void ComposePreviews(const std::string& assets, const std::string& dir) {
     std::filesystem::create_directories(dir);
     {
         Screen s(assets);
-        s.Draw("img/title/title.png", 240, 320);
-        s.Draw("img/title/PRESS_ANY_KEY.png", 240, 470, 1.0, 0.8);
+        s.Draw(game_files::kTitleArt, 240, 320);
+        s.Draw(game_files::kPressAnyKey, 240, 470, 1.0, 0.8);
         s.Save(dir + "/title_prompt.png");
     }
     {
         Screen s(assets);
-        s.Draw("img/title/title.png", 240, 320);
-        s.Draw("img/title/sikaku.png", 340, 520);
-        s.Draw("img/title/easy.png", 140, 520);
-        s.Draw("img/title/hard.png", 340, 520);
+        s.Draw(game_files::kTitleArt, 240, 320);
+        s.Draw(game_files::kDifficultyHighlight, 340, 520);
+        s.Draw(game_files::kEasyButton, 140, 520);
+        s.Draw(game_files::kHardButton, 340, 520);
         s.Save(dir + "/title_choose.png");
     }
     {
         Screen s(assets);
-        s.Draw("img/main/background.png", 240, 320);
+        s.Draw(game_files::kRoadBackground, 240, 320);
         s.Darken();
-        s.Draw("img/main/string/3.png", 240, 320);
+        s.Draw(game_files::kCountdownThree, 240, 320);
         s.Save(dir + "/countdown.png");
     }
     {
         Screen s(assets);
-        s.Draw("img/main/background.png", 240, 320);
+        s.Draw(game_files::kRoadBackground, 240, 320);
         s.Darken();
-        s.Draw("img/main/string/GO.png", 240, 320);
+        s.Draw(game_files::kCountdownGo, 240, 320);
         s.Save(dir + "/go.png");
     }
     {
@@ -238,25 +239,25 @@ void ComposePreviews(const std::string& assets, const std::string& dir) {
     {
         Screen s(assets);
         DrivingFrame(s, false, 1, 5);
-        s.Draw("img/main/cutin/grandma_in.png", 240, 320);
+        s.Draw(game_files::kGrandmaBoarding, 240, 320);
         Bar(s, 0.55);
         s.Save(dir + "/cutin.png");
     }
     {
         Screen s(assets);
         s.Clear(0, 0, 55);
-        s.Draw("img/main/string/Finish.png", 240, 320);
+        s.Draw(game_files::kFinishBanner, 240, 320);
         s.Save(dir + "/finish.png");
     }
     {
         Screen s(assets);
-        s.Draw("img/result/result.png", 240, 320);
+        s.Draw(game_files::kResultScreen, 240, 320);
         s.Text(140, 170, 128, 255, 0, 0, "42");
         s.Save(dir + "/result.png");
     }
     {
         Screen s(assets);
-        s.Draw("img/result/result.png", 240, 320);
+        s.Draw(game_files::kResultScreen, 240, 320);
         s.Text(90, 170, 128, 255, 0, 0, "128");
         s.Save(dir + "/result_3digits.png");
     }

@@ -8,6 +8,7 @@
 # Run from the build folder: ../tools/benchmark/window.sh [GAME]   (GAME: ./marumichi by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib.sh"
 game=$(realpath "${1:-./marumichi}")
 [ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
 tmp=$(mktemp -d)
@@ -19,11 +20,7 @@ cleanup() {
 trap cleanup EXIT
 cc -shared -fPIC -O2 -o "$tmp/present_clock.so" "$here/present_clock.c" -ldl
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$tmp/display")"
+start_xvfb "$tmp" || { echo "Xvfb did not start" >&2; exit 1; }
 
 now() { date +%s%N; }
 marks=()
@@ -44,7 +41,7 @@ launch=$(now)
 (cd "$(dirname "$game")" &&
     MARUMICHI_PRESENT_LOG="$tmp/presents" LD_PRELOAD="$tmp/present_clock.so" exec "$game") &
 game_pid=$!
-window=$(xdotool search --sync --onlyvisible --name '^Marumichi$' | head -n1)
+window=$(wait_for_window '^Marumichi$' 30)
 xdotool windowfocus --sync "$window"
 while [ ! -s "$tmp/presents" ]; do sleep 0.05; done
 sleep 1.5

@@ -1,4 +1,5 @@
-// Game pads as ReadPad reports them, open for tests with virtual devices.
+// The backend's input: keyboard and pad presses noted as events arrive, and game pads as ReadPad
+// reports them, open for tests with virtual devices.
 #pragma once
 
 #include <SDL.h>

@@ -1,0 +1,65 @@
+#include "platform/report.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/sdl/backend.h"
+#include "platform/sdl/system.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kLongest = 4096;
+bool failed = false;
+
+// Into fixed buffers: a report from inside a frame allocates nothing.
+void Emit(const char* sentence) {
+    char line[kLongest + 16];
+    std::snprintf(line, sizeof line, "Marumichi: %s", sentence);
+    std::fprintf(stderr, "%s\n", line);
+    detail::ReportToSystem(line);
+}
+
+// Without a window of its own SDL would still try the display's own box, and a test run would
+// wait on it for ever.
+bool BoxWanted() {
+    if (detail::GetBackend().headless) {
+        return false;
+    }
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return driver == nullptr ||
+           (SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0);
+}
+
+}  // namespace
+
+void Report(const char* format, ...) {
+    char sentence[kLongest];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(sentence, sizeof sentence, format, arguments);
+    va_end(arguments);
+    Emit(sentence);
+}
+
+void ReportFatal(const char* format, ...) {
+    char sentence[kLongest];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(sentence, sizeof sentence, format, arguments);
+    va_end(arguments);
+    Emit(sentence);
+    failed = true;
+    if (BoxWanted()) {
+        detail::ShowErrorDialog(sentence);
+    }
+}
+
+bool StartFailed() {
+    return failed;
+}
+
+}  // namespace platform

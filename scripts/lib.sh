@@ -1,0 +1,58 @@
+# Helpers the scripts and the shell tests share; source it, do not run it.
+# shellcheck shell=bash
+
+# How many compilations run at once: one per core.
+cores=$(nproc)
+
+# Installs those of the given Debian packages that are missing, as root or through sudo.
+install_missing() {
+    local missing=() p sudo=""
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Starts an Xvfb display of its own in the background, Xvfb choosing a free number, and exports
+# DISPLAY once it is ready; xvfb_pid is its process. False when it does not start within 10 s.
+# FOLDER receives its log and the number.
+start_xvfb() { # FOLDER
+    local folder=$1 _
+    rm -f "$folder/display"
+    Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp 3>"$folder/display" \
+        2>"$folder/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$folder/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$folder/display" ] || return 1
+    DISPLAY=:$(head -n 1 "$folder/display")
+    export DISPLAY
+}
+
+# Prints the id of the first visible window named NAME (an extended regular expression) once
+# there is one; prints nothing and is false when none appears within SECONDS.
+wait_for_window() { # NAME SECONDS
+    local id
+    id=$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && echo "$id"
+}
+
+# The same for a message box of SDL's, which names itself in a way xdotool's search does not read:
+# prints the id of a window captioned exactly CAPTION within SECONDS, else nothing and false.
+wait_for_box() { # CAPTION SECONDS
+    local id _
+    for _ in $(seq $(($2 * 10))); do
+        id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" '$2 == name { print $1; exit }')
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}

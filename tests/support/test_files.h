@@ -1,0 +1,114 @@
+// What the tests of the real backend share: files written on the spot into a folder of the
+// test's own (PNG pictures, WAV sounds, raw bytes) and the headless platform they draw into.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/picture.h"
+#include "platform/window.h"
+
+namespace test_support {
+
+inline std::vector<char> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A PNG file's bytes. pixels: width * height values 0xAARRGGBB, row by row; withAlpha false
+// writes an RGB PNG (the alpha dropped).
+inline std::vector<char> PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                  bool withAlpha) {
+    const int channels = withAlpha ? 4 : 3;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(pixels.size() * std::size_t(channels));
+    for (std::uint32_t pixel : pixels) {
+        bytes.push_back(std::uint8_t(pixel >> 16));
+        bytes.push_back(std::uint8_t(pixel >> 8));
+        bytes.push_back(std::uint8_t(pixel));
+        if (withAlpha) {
+            bytes.push_back(std::uint8_t(pixel >> 24));
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, bytes.data(), 0, nullptr);
+    std::vector<char> png(size);
+    EXPECT_NE(png_image_write_to_memory(&image, png.data(), &size, 0, bytes.data(), 0, nullptr), 0)
+        << image.message;
+    png.resize(size);
+    return png;
+}
+
+// Every pixel the same colour, 0xAARRGGBB, with its alpha.
+inline std::vector<char> SolidPngBytes(int width, int height, std::uint32_t colour) {
+    return PngBytes(width, height,
+                    std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), colour),
+                    true);
+}
+
+// A WAV file of milliseconds at 44.1 kHz, stereo, 16-bit, every sample value.
+inline void WriteSteadyWav(const std::filesystem::path& path, int milliseconds, short value) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
+    const std::vector<short> samples(std::size_t(44100) * std::size_t(milliseconds) / 1000 * 2,
+                                     value);
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
+    sf_close(file);
+}
+
+// A folder of the test's own under the temporary folder, removed with everything in it.
+class ScratchFolder final {
+public:
+    explicit ScratchFolder(const std::string& what)
+        : path_(std::filesystem::temp_directory_path() /
+                ("marumichi-" + what + "-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The platform started headless, (128, 128, 128) transparent in pictures without alpha, and the
+// offscreen picture cleared to black.
+inline void StartHeadless(platform::HeadlessVideo video, bool loopbackAudio) {
+    platform::UseHeadless(video, loopbackAudio);
+    ASSERT_EQ(platform::StartPlatform(), 0);
+    platform::SetTransparentColor(128, 128, 128);
+    platform::SetClearColor(0, 0, 0);
+    platform::ClearBackBuffer();
+}
+
+}  // namespace test_support
