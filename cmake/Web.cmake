@@ -11,7 +11,10 @@ function(marumichi_web_page target)
     target_link_options(${target} PRIVATE
         -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
         -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-        "-sEXPORTED_FUNCTIONS=_main,_marumichi_frame_count,_marumichi_scene,_marumichi_audio_state")
+        "-sEXPORTED_FUNCTIONS=_main,_marumichi_frame_count,_marumichi_scene,_marumichi_audio_state"
+        "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/sdl/web/pre.js")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/platform/sdl/web/pre.js)
     if(MARUMICHI_WEB_DATA)
         # Mounted at the root, which is the game's working folder: it finds img/ and snd/ there.
         target_link_options(${target} PRIVATE
@@ -19,7 +22,7 @@ function(marumichi_web_page target)
             "SHELL:--preload-file ${MARUMICHI_WEB_DATA}/snd@/snd"
             "SHELL:--preload-file ${MARUMICHI_WEB_DATA}/ipag.ttf@/ipag.ttf")
         file(GLOB_RECURSE web_data CONFIGURE_DEPENDS ${MARUMICHI_WEB_DATA}/*)
-        set_target_properties(${target} PROPERTIES LINK_DEPENDS "${web_data}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_data})
     endif()
 endfunction()
 
