@@ -405,6 +405,10 @@ int PumpEvents() {
     if (!quitRequested) {
         detail::Renderer();  // the window, if the pause did not make it
     }
+#ifdef __EMSCRIPTEN__
+    // A page must not wait here: its entry stops calling frames while it is hidden or blurred.
+    return quitRequested ? -1 : 0;
+#endif
     while (!quitRequested && !WindowActive()) {
         if (SDL_WaitEventTimeout(&event, kInactiveWaitMs) != 0) {
             HandleEvent(event);
@@ -422,6 +426,12 @@ void PresentBackBuffer() {
         SDL_RenderFlush(backend.renderer);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the page; what is left of the frame prepares the next.
+    SDL_RenderPresent(backend.renderer);
+    RunIdleWork(Clock::now() + kIdleAfterVsync);
+    return;
+#endif
     if (GetPacer().TrustsVsync()) {
         SDL_RenderPresent(backend.renderer);
         RunIdleWork(Clock::now() + kIdleAfterVsync);
