@@ -94,28 +94,26 @@ async function openGame(browser, url, {viewport, beforeLoad} = {}) {
     return {page, messages, started};
 }
 
-function frameCount(page) {
-    return page.evaluate(() => window.Module._marumichi_frame_count());
-}
+function frameCount(page) { return page.evaluate(() => window.Module._marumichi_frame_count()); }
 
-function scene(page) {
-    return page.evaluate(() => window.Module._marumichi_scene());
-}
+function scene(page) { return page.evaluate(() => window.Module._marumichi_scene()); }
 
 async function waitForTitle(page, timeoutMs) {
-    await page.waitForFunction(() => window.marumichiWatch.firstFrameAt !== null,
-                               {polling: 'raf', timeout: timeoutMs});
+    await page.waitForFunction(
+        () => window.marumichiWatch.firstFrameAt !== null, {polling: 'raf', timeout: timeoutMs});
     return page.evaluate(() => window.marumichiWatch.firstFrameAt);
 }
 
 async function waitForFrame(page, frame, timeoutMs = 30000) {
-    await page.waitForFunction((f) => window.Module._marumichi_frame_count() >= f,
-                               {polling: 'raf', timeout: timeoutMs}, frame);
+    await page.waitForFunction(
+        (f) => window.Module._marumichi_frame_count() >= f, {polling: 'raf', timeout: timeoutMs},
+        frame);
 }
 
 async function waitForScene(page, wanted, timeoutMs = 10000) {
-    await page.waitForFunction((s) => window.Module._marumichi_scene() === s,
-                               {polling: 'raf', timeout: timeoutMs}, wanted);
+    await page.waitForFunction(
+        (s) => window.Module._marumichi_scene() === s, {polling: 'raf', timeout: timeoutMs},
+        wanted);
     return sceneEntry(page, wanted);
 }
 
@@ -170,8 +168,9 @@ function toGamePixels(png) {
         const sy = Math.min(png.height - 1, Math.floor((y + 0.5) * png.height / HEIGHT));
         for (let x = 0; x < WIDTH; ++x) {
             const sx = Math.min(png.width - 1, Math.floor((x + 0.5) * png.width / WIDTH));
-            png.data.copy(out.data, (y * WIDTH + x) * 4, (sy * png.width + sx) * 4,
-                          (sy * png.width + sx) * 4 + 4);
+            png.data.copy(
+                out.data, (y * WIDTH + x) * 4, (sy * png.width + sx) * 4,
+                (sy * png.width + sx) * 4 + 4);
         }
     }
     return out;
@@ -191,9 +190,9 @@ function comparePictures(a, b, tolerance, skip = []) {
                 continue;
             }
             const i = (y * WIDTH + x) * 4;
-            const d = Math.max(Math.abs(a.data[i] - b.data[i]),
-                               Math.abs(a.data[i + 1] - b.data[i + 1]),
-                               Math.abs(a.data[i + 2] - b.data[i + 2]));
+            const d = Math.max(
+                Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]),
+                Math.abs(a.data[i + 2] - b.data[i + 2]));
             largest = Math.max(largest, d);
             counted += 1;
             if (d > tolerance) {
@@ -204,9 +203,7 @@ function comparePictures(a, b, tolerance, skip = []) {
     return {share: differing / counted, largest};
 }
 
-function readPng(file) {
-    return PNG.sync.read(fs.readFileSync(file));
-}
+function readPng(file) { return PNG.sync.read(fs.readFileSync(file)); }
 
 // Where the bus stands: the lane whose spot best matches the bus picture's opaque pixels.
 function busLane(shot, busPicture, busY = 520) {
@@ -222,13 +219,14 @@ function busLane(shot, busPicture, busY = 520) {
                 const j = (y * busPicture.width + x) * 4;
                 const gx = left + x;
                 const gy = top + y;
-                if (busPicture.data[j + 3] < 250 || gx < 0 || gx >= WIDTH || gy < 0 || gy >= HEIGHT) {
+                if (busPicture.data[j + 3] < 250 || gx < 0 || gx >= WIDTH || gy < 0 ||
+                    gy >= HEIGHT) {
                     continue;
                 }
                 const i = (gy * WIDTH + gx) * 4;
                 sum += Math.abs(game.data[i] - busPicture.data[j]) +
-                       Math.abs(game.data[i + 1] - busPicture.data[j + 1]) +
-                       Math.abs(game.data[i + 2] - busPicture.data[j + 2]);
+                    Math.abs(game.data[i + 1] - busPicture.data[j + 1]) +
+                    Math.abs(game.data[i + 2] - busPicture.data[j + 2]);
                 n += 1;
             }
         }

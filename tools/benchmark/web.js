@@ -26,12 +26,14 @@ function downloadSize() {
         const packed = zlib.gzipSync(bytes, {level: 9}).length;
         raw += bytes.length;
         gzip += packed;
-        rows.push(`  ${name.padEnd(16)} ${String(bytes.length).padStart(10)} ${String(packed).padStart(10)}`);
+        rows.push(`  ${name.padEnd(16)} ${String(bytes.length).padStart(10)} ${
+            String(packed).padStart(10)}`);
     }
     console.log('download (bytes)       raw       gzip -9');
     rows.forEach((r) => console.log(r));
-    console.log(`  ${'all'.padEnd(16)} ${String(raw).padStart(10)} ${String(gzip).padStart(10)}` +
-                `   (${(raw / 1048576).toFixed(2)} MiB, ${(gzip / 1048576).toFixed(2)} MiB)`);
+    console.log(
+        `  ${'all'.padEnd(16)} ${String(raw).padStart(10)} ${String(gzip).padStart(10)}` +
+        `   (${(raw / 1048576).toFixed(2)} MiB, ${(gzip / 1048576).toFixed(2)} MiB)`);
 }
 
 function median(values) {
@@ -48,8 +50,9 @@ async function timeToTitle() {
         times.push(await lib.waitForTitle(game.page, 30000));
         await browser.close();
     }
-    console.log(`navigation to the first title frame, ${LOADS} cold loads: median ` +
-                `${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(
+        `navigation to the first title frame, ${LOADS} cold loads: median ` +
+        `${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
 }
 
 // User and system time of every process under the browser, by Chromium's process type.
@@ -108,21 +111,27 @@ async function playRate(label, flags) {
     await lib.waitForFrame(game.page, entry + 300);
     const pid = browser.process().pid;
     const cpu0 = cpuTimes(pid);
-    const m = await game.page.evaluate((seconds) => new Promise((done) => {
-        let animationFrames = 0;
-        const f0 = window.Module._marumichi_frame_count();
-        const t0 = performance.now();
-        function count(now) {
-            animationFrames += 1;
-            if (now - t0 < seconds * 1000) {
-                requestAnimationFrame(count);
-                return;
+    const m = await game.page.evaluate(
+        (seconds) => new Promise((done) => {
+            let animationFrames = 0;
+            const f0 = window.Module._marumichi_frame_count();
+            const t0 = performance.now();
+            function count(now) {
+                animationFrames += 1;
+                if (now - t0 < seconds * 1000) {
+                    requestAnimationFrame(count);
+                    return;
+                }
+                const s = (performance.now() - t0) / 1000;
+                done({
+                    game: (window.Module._marumichi_frame_count() - f0) / s,
+                    animation: animationFrames / s,
+                    s
+                });
             }
-            const s = (performance.now() - t0) / 1000;
-            done({game: (window.Module._marumichi_frame_count() - f0) / s, animation: animationFrames / s, s});
-        }
-        requestAnimationFrame(count);
-    }), SECONDS);
+            requestAnimationFrame(count);
+        }),
+        SECONDS);
     const cpu1 = cpuTimes(pid);
     await browser.close();
     const parts = Object.keys(cpu1)
@@ -130,10 +139,12 @@ async function playRate(label, flags) {
                       .filter(([, v]) => v >= 0.005)
                       .sort((a, b) => b[1] - a[1]);
     const total = parts.reduce((sum, [, v]) => sum + v, 0);
-    console.log(`${label}: ${m.game.toFixed(2)} game frames/s, ${m.animation.toFixed(1)} animation ` +
-                `frames/s over ${m.s.toFixed(1)} s of driving`);
-    console.log(`  CPU seconds per second: ${total.toFixed(2)} in all (` +
-                parts.map(([type, v]) => `${type} ${v.toFixed(2)}`).join(', ') + ')');
+    console.log(
+        `${label}: ${m.game.toFixed(2)} game frames/s, ${m.animation.toFixed(1)} animation ` +
+        `frames/s over ${m.s.toFixed(1)} s of driving`);
+    console.log(
+        `  CPU seconds per second: ${total.toFixed(2)} in all (` +
+        parts.map(([type, v]) => `${type} ${v.toFixed(2)}`).join(', ') + ')');
 }
 
 (async () => {
@@ -144,7 +155,8 @@ async function playRate(label, flags) {
     downloadSize();
     await timeToTitle();
     await playRate('60 Hz display', []);
-    await playRate('frame-rate limit lifted', ['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+    await playRate(
+        'frame-rate limit lifted', ['--disable-gpu-vsync', '--disable-frame-rate-limit']);
 })().catch((e) => {
     console.error(e);
     process.exit(1);
