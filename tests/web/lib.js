@@ -71,8 +71,13 @@ function watchGame() {
     requestAnimationFrame(poll);
 }
 
-async function openGame(browser, url, {viewport, beforeLoad} = {}) {
+async function openGame(browser, url, {viewport, beforeLoad, warmUp} = {}) {
     const page = await browser.newPage();
+    if (warmUp) {
+        // Chromium starts its page and GPU processes on the first page it shows: not the game's
+        // own loading time.
+        await page.goto(new URL('favicon.png', url).href);
+    }
     const messages = [];
     page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
     page.on('pageerror', (e) => messages.push({type: 'pageerror', text: String(e)}));

@@ -144,7 +144,7 @@ const tests = [
     [
         'the title shows within 3 s, in a page that fits and keeps the keys',
         async () => {
-            const game = await lib.openGame(browser, url);
+            const game = await lib.openGame(browser, url, {warmUp: true});
             quietPages.push(game);
             const page = game.page;
             const firstFrame = await lib.waitForTitle(page, 3000);

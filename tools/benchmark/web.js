@@ -41,12 +41,13 @@ function median(values) {
     return s[Math.floor(s.length / 2)];
 }
 
-// Each load in a fresh browser with an empty profile: nothing cached.
+// Each load in a fresh browser with an empty profile: nothing of the game cached, but Chromium's
+// page and GPU processes already running.
 async function timeToTitle() {
     const times = [];
     for (let i = 0; i < LOADS; ++i) {
         const browser = await lib.launch();
-        const game = await lib.openGame(browser, url);
+        const game = await lib.openGame(browser, url, {warmUp: true});
         times.push(await lib.waitForTitle(game.page, 30000));
         await browser.close();
     }
