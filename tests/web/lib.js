@@ -20,6 +20,8 @@ async function launch(extraFlags = []) {
         headless: true,
         userDataDir: profile,
         defaultViewport: {width: 800, height: 800},
+        // A whole run is waited for in one call.
+        protocolTimeout: 10 * 60 * 1000,
         args: [
             '--no-sandbox',
             '--use-angle=swiftshader',

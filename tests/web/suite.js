@@ -282,7 +282,7 @@ const tests = [
             fs.writeFileSync(path.join(refs, 'web-driving.png'), await lib.shootPage(page));
             notes.push(assertMatch(matchLinux(shot, 'run', toReplay), 'driving'));
 
-            await lib.waitForFrame(page, entry + RUN_FRAMES, (RUN_FRAMES / 60 + 60) * 1000);
+            await lib.waitForFrame(page, entry + RUN_FRAMES, RUN_FRAMES / 60 * 3 * 1000);
             assert.strictEqual(await lib.scene(page), SCENE.run, 'the finish waits for Space');
             await lib.pressKey(page, 'Space');
             await lib.waitForScene(page, SCENE.result, 2000);
