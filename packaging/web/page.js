@@ -155,6 +155,11 @@ canvas.addEventListener('webglcontextlost', function(event) {
         'The browser took the graphics away from ' + caption + '; reload the page to play again.');
 });
 
+function finishLoading() {
+    progress.value = progress.max;
+    loading.hidden = true;
+}
+
 var seed = /[?&]seed=(\d+)(?:&|$)/.exec(window.location.search);
 
 Module = {
@@ -172,14 +177,14 @@ Module = {
         } else if (text) {
             status.textContent = text.replace(/\.\.\.$/, '');
         } else {
-            loading.hidden = true;
+            finishLoading();
         }
     },
     totalDependencies: 0,
     monitorRunDependencies: function(left) {
         this.totalDependencies = Math.max(this.totalDependencies, left);
         if (left === 0) {
-            loading.hidden = true;
+            finishLoading();
         }
     },
     onAbort: function(what) { showSentence(caption + ' could not start: ' + what); },

@@ -76,9 +76,15 @@ function watchGame() {
 async function openGame(browser, url, {viewport, beforeLoad, warmUp} = {}) {
     const page = await browser.newPage();
     if (warmUp) {
-        // Chromium starts its page and GPU processes on the first page it shows: not the game's
-        // own loading time.
+        // Chromium starts its page process and SwiftShader on the first page that draws with
+        // WebGL: a browser's cold start, not the page's own loading time.
         await page.goto(new URL('favicon.png', url).href);
+        await page.evaluate(() => {
+            const gl = document.createElement('canvas').getContext('webgl');
+            gl.clearColor(0, 0, 0, 1);
+            gl.clear(gl.COLOR_BUFFER_BIT);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+        });
     }
     const messages = [];
     page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));

@@ -222,6 +222,47 @@ const tests = [
     ],
 
     [
+        'while the files load, a progress bar fills',
+        async () => {
+            const game = await lib.openGame(browser, url, {
+                beforeLoad: async (page) => {
+                    // A slow line, so that the bar is seen between empty and full.
+                    const cdp = await page.createCDPSession();
+                    await cdp.send('Network.emulateNetworkConditions', {
+                        offline: false,
+                        latency: 20,
+                        downloadThroughput: 2 * 1024 * 1024,
+                        uploadThroughput: 1024 * 1024,
+                    });
+                    await page.evaluateOnNewDocument(() => {
+                        window.progressSamples = [];
+                        const sample = () => {
+                            const bar = document.getElementById('progress');
+                            if (bar) {
+                                window.progressSamples.push([
+                                    !document.getElementById('loading').hidden, bar.value, bar.max
+                                ]);
+                            }
+                        };
+                        setInterval(sample, 5);
+                    });
+                },
+            });
+            quietPages.push(game);
+            await lib.waitForTitle(game.page, 60000);
+            const samples = await game.page.evaluate(() => window.progressSamples);
+            const between =
+                samples.filter(([shown, value, max]) => shown && value > 0 && value < max);
+            const last = samples[samples.length - 1];
+            assert(between.length > 0, `no sample between empty and full of ${samples.length}`);
+            assert(!last[0] && last[1] === last[2], `the bar is gone and full at the end: ${last}`);
+            await game.page.close();
+            return `${between.length} of ${samples.length} samples part-way, up to ${
+                last[2]} bytes`;
+        }
+    ],
+
+    [
         'the title matches Linux',
         async () => {
             const game = await lib.openGame(browser, url);
