@@ -551,8 +551,10 @@ async function runAll(list, counts) {
                 (note ? `\n     ${note}` : ''));
         } catch (e) {
             counts.failed += 1;
-            console.log(`FAIL ${name}\n     ${
-                String(e && e.stack || e).split('\n').slice(0, 4).join('\n     ')}`);
+            const where = String((e && e.stack) || '').split('\n').find((l) => /suite\.js/.test(l));
+            console.log(
+                `FAIL ${name}\n     ${String((e && e.message) || e).replace(/\n/g, '\n     ')}` +
+                (where ? `\n    ${where.trim()}` : ''));
         }
     }
 }
