@@ -1,13 +1,12 @@
 #include "platform/data_folder.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <system_error>
 
 #include "platform/sdl/data_folder_search.h"
+#include "platform/sdl/system.h"
 
 namespace platform {
 
@@ -29,15 +28,6 @@ fs::path Tidy(const fs::path& folder) {
 bool IsFolder(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(path, error);
-}
-
-// SDL hands out UTF-8; a plain std::string would be read in the ANSI code page on Windows.
-fs::path FromUtf8(const char* text) {
-    std::u8string utf8;
-    for (const char* c = text; *c != '\0'; ++c) {
-        utf8.push_back(static_cast<char8_t>(*c));
-    }
-    return fs::path(utf8);
 }
 
 std::string ToUtf8(const fs::path& path) {
@@ -78,11 +68,7 @@ fs::path FirstDataFolder(const std::vector<fs::path>& folders) {
 bool EnterDataFolder() {
     std::error_code error;
     const std::filesystem::path workingDir = std::filesystem::current_path(error);
-    std::filesystem::path exeDir;
-    if (char* base = SDL_GetBasePath()) {
-        exeDir = detail::FromUtf8(base);
-        SDL_free(base);
-    }
+    const std::filesystem::path exeDir = detail::ExecutableFolder();
     const auto folders = detail::DataFolderCandidates(workingDir, exeDir);
     const std::filesystem::path found = detail::FirstDataFolder(folders);
     if (!found.empty()) {

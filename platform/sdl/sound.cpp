@@ -17,10 +17,10 @@
 #include "platform/headless.h"
 #include "platform/sdl/audio_decode.h"
 #include "platform/sdl/audio_internal.h"
-#include "platform/sdl/audio_quiet.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/load_failure.h"
+#include "platform/sdl/system.h"
 
 namespace platform {
 namespace {

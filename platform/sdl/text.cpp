@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/sdl/backend.h"
-#include "platform/sdl/font_face.h"
+#include "platform/sdl/system.h"
 #include "platform/sdl/utf8.h"
 
 namespace platform {

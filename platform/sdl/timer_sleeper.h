@@ -9,7 +9,7 @@
 
 namespace platform::detail {
 
-// The system's calls; the real ones are in precise_sleep_windows.cpp, tests give fakes.
+// The system's calls; the real ones are in windows/precise_sleep.cpp, tests give fakes.
 struct TimerCalls {
     // highResolution false: an ordinary timer, on the system's tick. False when refused.
     std::function<bool(bool highResolution)> openTimer;

@@ -14,8 +14,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/precise_sleep.h"
-#include "platform/sdl/single_copy.h"
+#include "platform/sdl/system.h"
 
 namespace platform {
 

@@ -1,7 +1,5 @@
 // The text face on machines with fewer fonts: a Japanese gothic when there is one, else a face
 // with the game's characters, else one with the digits, each stand-in said on standard error.
-#include "platform/sdl/font_face.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/system.h"
 #include "platform/text.h"
 #include "tests/platform/video_fixture.h"
 

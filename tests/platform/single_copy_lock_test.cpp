@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sdl/single_copy.h"
+#include "platform/sdl/system.h"
 
 #ifdef _WIN32
 #include <process.h>

@@ -1,5 +1,5 @@
 // Linux's own side of the single-copy lock: its name per user and display session.
-#include "platform/sdl/single_copy.h"
+#include "platform/sdl/linux/single_copy.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "platform/sdl/system.h"
 #include "platform/window.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl/single_copy.h"
+#include "platform/sdl/system.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/single_copy.h"
+#include "platform/sdl/system.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // handles of a process that ends, crash or not.
 #include <windows.h>
 
-#include "platform/sdl/single_copy.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 
 bool SingleCopyLock::Acquire(const char* name) {
-    if (mutex_ != nullptr) {
+    if (Held()) {
         return true;
     }
     HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
@@ -18,7 +18,7 @@ bool SingleCopyLock::Acquire(const char* name) {
         CloseHandle(mutex);
         return false;
     }
-    mutex_ = mutex;
+    handle_ = reinterpret_cast<std::intptr_t>(mutex);
     return true;
 }
 
@@ -28,9 +28,9 @@ std::string SingleCopyName() {
 }
 
 void SingleCopyLock::Release() {
-    if (mutex_ != nullptr) {
-        CloseHandle(mutex_);
-        mutex_ = nullptr;
+    if (Held()) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        handle_ = kNone;
     }
 }
 

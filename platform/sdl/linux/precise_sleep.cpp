@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "platform/sdl/precise_sleep.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 

@@ -1,7 +1,7 @@
 // The face through fontconfig.
 #include <fontconfig/fontconfig.h>
 
-#include "platform/sdl/font_face.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 

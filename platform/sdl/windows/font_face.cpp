@@ -1,7 +1,7 @@
 // The face shipped beside the executable, so text looks the same whatever fonts Windows has.
 #include <SDL.h>
 
-#include "platform/sdl/font_face.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 

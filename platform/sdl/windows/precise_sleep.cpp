@@ -4,7 +4,7 @@
 // After windows.h, which it needs.
 #include <timeapi.h>
 
-#include "platform/sdl/precise_sleep.h"
+#include "platform/sdl/system.h"
 #include "platform/sdl/timer_sleeper.h"
 
 namespace platform::detail {

@@ -1,3 +1,5 @@
+#include "platform/sdl/linux/single_copy.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -7,12 +9,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/sdl/single_copy.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 
 bool SingleCopyLock::Acquire(const char* name) {
-    if (fd_ >= 0) {
+    if (Held()) {
         return true;
     }
     sockaddr_un address{};
@@ -32,7 +34,7 @@ bool SingleCopyLock::Acquire(const char* name) {
         close(fd);
         return false;
     }
-    fd_ = fd;
+    handle_ = fd;
     return true;
 }
 
@@ -65,9 +67,9 @@ std::string SingleCopyName() {
 }
 
 void SingleCopyLock::Release() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
+    if (Held()) {
+        close(static_cast<int>(handle_));
+        handle_ = kNone;
     }
 }
 

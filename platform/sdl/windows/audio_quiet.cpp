@@ -1,4 +1,4 @@
-#include "platform/sdl/audio_quiet.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/sdl/audio_quiet.h"
+#include "platform/sdl/system.h"
 
 namespace platform::detail {
 

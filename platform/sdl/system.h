@@ -1,0 +1,84 @@
+// What each system provides to the backend; everything else in platform/sdl/ is the same on all.
+// Each system has one folder beside this header (linux/, windows/) that defines every function
+// below, and a system.cmake there that finds the libraries the backend links on it. CMake builds
+// the target system's folder and no other (platform/CMakeLists.txt).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform::detail {
+
+// --- Single copy: one running copy of the game per user and display session ------------------
+
+class SingleCopyLock final {
+public:
+    SingleCopyLock() = default;
+    ~SingleCopyLock() { Release(); }
+    SingleCopyLock(const SingleCopyLock&) = delete;
+    SingleCopyLock& operator=(const SingleCopyLock&) = delete;
+
+    // False when another holder (in this or another process) has the name.
+    bool Acquire(const char* name);
+    void Release();
+    bool Held() const { return handle_ != kNone; }
+
+private:
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t handle_ = kNone;  // what the system holds the name by
+};
+
+// The lock's name for the user running the game and the display its window opens on.
+std::string SingleCopyName();
+
+// Brings the window of the copy that holds the lock to the front, where the system allows it;
+// a second start then shows the game already running.
+void ShowOtherCopy();
+
+// --- Precise sleep -----------------------------------------------------------------------------
+
+// A wait accurate to well under a millisecond, which frame pacing needs at 60 frames per second.
+void PreciseSleep(std::chrono::nanoseconds wait);
+
+// --- Font lookup -------------------------------------------------------------------------------
+
+// Which font file text is drawn with. Found once per process.
+struct FontFace {
+    std::string path;            // empty: no usable face, text draws nothing
+    int index = 0;               // face within a collection file
+    bool syntheticBold = false;  // the face is regular: thicken it when drawing
+    std::string note;  // when the face is a stand-in: what is missing and what is used instead
+};
+
+// The bold fixed-pitch Japanese gothic face; where there is none, a face that has all of
+// characters, else one that has the digits.
+FontFace FindFontFace(const std::vector<std::uint32_t>& characters);
+
+// --- Library quieting --------------------------------------------------------------------------
+
+// The sound libraries' own complaints (no sound card, no sound server) would bury the game's
+// lines on standard error; a game without sound is not an error worth nine lines.
+// Call before the output device is opened.
+void QuietSoundLibraries();
+// Undoes what QuietSoundLibraries needed to keep; after the device is closed.
+void StopQuietingSoundLibraries();
+
+// --- Reports -----------------------------------------------------------------------------------
+
+// A line the game reports on standard error, also given wherever this system shows a program's
+// messages to those who look (a debugger on Windows). line has no newline.
+void ReportToSystem(const char* line);
+
+// A fatal start-up failure shown to the player in a box they close; returns once it is closed,
+// or at once where no box can be shown.
+void ShowErrorDialog(const char* sentence);
+
+// --- Data folder -------------------------------------------------------------------------------
+
+// The folder holding the running executable; empty when unknown.
+std::filesystem::path ExecutableFolder();
+
+}  // namespace platform::detail

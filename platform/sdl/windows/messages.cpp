@@ -1,0 +1,38 @@
+#include <SDL.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/sdl/system.h"
+
+namespace platform::detail {
+
+// A GUI program's standard error goes nowhere a player sees; a debugger or DebugView shows this.
+void ReportToSystem(const char* line) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, line, -1, nullptr, 0);
+    if (length <= 0) {
+        return;
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, line, -1, wide.data(), length);
+    wide.back() = L'\n';
+    OutputDebugStringW(wide.c_str());
+}
+
+void ShowErrorDialog(const char* sentence) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Marumichi", sentence, nullptr);
+}
+
+// A second double-click shows the game already running rather than a box.
+void ShowOtherCopy() {
+    HWND window = FindWindowW(L"SDL_app", L"Marumichi");
+    if (window == nullptr) {
+        return;
+    }
+    if (IsIconic(window)) {
+        ShowWindow(window, SW_RESTORE);
+    }
+    SetForegroundWindow(window);
+}
+
+}  // namespace platform::detail
