@@ -75,10 +75,10 @@ function watchGame() {
 
 async function openGame(browser, url, {viewport, beforeLoad, warmUp} = {}) {
     const page = await browser.newPage();
-    if (warmUp) {
+    if (warmUp && url) {
         // Chromium starts its page process and SwiftShader on the first page that draws with
         // WebGL: a browser's cold start, not the page's own loading time.
-        await page.goto(new URL('favicon.png', url).href);
+        await page.goto('about:blank');
         await page.evaluate(() => {
             const gl = document.createElement('canvas').getContext('webgl');
             gl.clearColor(0, 0, 0, 1);
