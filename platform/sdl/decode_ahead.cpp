@@ -21,7 +21,9 @@ void DecodeAhead::Start(const std::vector<std::string>& paths) {
         entries_.push_back(Entry{path, IsPicture(path) ? Kind::kPicture : Kind::kSound,
                                  State::kQueued, Outcome{}});
     }
+#ifndef __EMSCRIPTEN__
     thread_ = std::thread(&DecodeAhead::Work, this);
+#endif
 }
 
 void DecodeAhead::Stop() {
@@ -72,6 +74,35 @@ void DecodeAhead::Work() {
         progress_.notify_all();
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// A page without threads (they would need cross-origin isolation from the server): the files
+// are decoded one at a time in WaitForProgress, while the game has nothing else to do.
+bool DecodeAhead::DecodeNext() {
+    Entry* next = nullptr;
+    for (Entry& entry : entries_) {
+        if (entry.state == State::kQueued) {
+            next = &entry;
+            break;
+        }
+    }
+    if (stop_ || next == nullptr) {
+        return false;
+    }
+    next->state = State::kDecoding;
+    Outcome outcome;
+    if (next->kind == Kind::kPicture) {
+        outcome.ok = DecodePictureFile(next->path.c_str(), outcome.picture, outcome.reason);
+    } else {
+        outcome.ok = DecodeSoundFile(next->path.c_str(), outcome.sound, &outcome.reason,
+                                     [this] { return stopping_.load(); });
+    }
+    next->outcome = std::move(outcome);
+    next->state = State::kDone;
+    ++done_;
+    return true;
+}
+#endif
 
 DecodeAhead::Entry* DecodeAhead::Find(const std::string& path) {
     for (Entry& entry : entries_) {
@@ -143,9 +174,14 @@ bool DecodeAhead::Pending(const std::string& path) {
 }
 
 void DecodeAhead::WaitForProgress(std::chrono::steady_clock::time_point until) {
+#ifdef __EMSCRIPTEN__
+    (void)until;
+    DecodeNext();
+#else
     std::unique_lock lock(mutex_);
     const int seen = done_;
     progress_.wait_until(lock, until, [&] { return done_ != seen || stop_; });
+#endif
 }
 
 }  // namespace platform::detail

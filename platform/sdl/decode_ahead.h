@@ -52,7 +52,8 @@ public:
     Found TakeAnyDone(Kind kind, std::string& path, Outcome& out);
     // True while path waits its turn or is being decoded.
     bool Pending(const std::string& path);
-    // Returns when a file finishes or at until, whichever comes first.
+    // Returns when a file finishes or at until, whichever comes first. In a page, without
+    // threads, it decodes the next file itself instead (one file takes what it takes).
     void WaitForProgress(std::chrono::steady_clock::time_point until);
 
 private:
@@ -65,6 +66,10 @@ private:
     };
 
     void Work();
+#ifdef __EMSCRIPTEN__
+    // Decodes the first file still waiting; false when none.
+    bool DecodeNext();
+#endif
     Entry* Find(const std::string& path);
     Found Hand(Entry& entry, Outcome& out);
 

@@ -250,8 +250,11 @@ bool StartAudio(bool loopback) {
         if (device == nullptr) {
             return false;
         }
-        // A last safety net over the mix's own headroom, on float output too.
+#ifndef __EMSCRIPTEN__
+        // A last safety net over the mix's own headroom, on float output too. (A browser's
+        // OpenAL refuses a context with attributes it does not know.)
         attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#endif
     }
     ALCcontext* context =
         alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());

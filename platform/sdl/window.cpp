@@ -386,6 +386,7 @@ int PumpEvents() {
     if (!backend.started) {
         return -1;
     }
+#ifndef __EMSCRIPTEN__
     if (!backend.headless) {
         // The wait for the frame's moment is here, before the keys are read, rather than between
         // drawing and presenting: a frame starts its learned budget (what update, draw and present
@@ -394,6 +395,7 @@ int PumpEvents() {
         // tick. The game's own frame never waits, so a browser can call it from its own callback.
         GetPacer().WaitForFrameStart();
     }
+#endif
     detail::BeginInputFrame();
     SDL_Event event;
     if (backend.headless) {
@@ -409,6 +411,10 @@ int PumpEvents() {
     if (!quitRequested) {
         detail::Renderer();  // the window, if the pause did not make it
     }
+#ifdef __EMSCRIPTEN__
+    // A page must not wait here: its entry stops calling frames while it is hidden or blurred.
+    return quitRequested ? -1 : 0;
+#endif
     bool waited = false;
     while (!quitRequested && !WindowActive()) {
         waited = true;
@@ -432,10 +438,17 @@ void PresentBackBuffer() {
         SDL_RenderFlush(backend.renderer);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the page; a few milliseconds after the frame prepare
+    // files and glyphs for later ones.
+    SDL_RenderPresent(backend.renderer);
+    RunIdleWork(Clock::now() + std::chrono::milliseconds(4));
+#else
     // Shown at once: the wait came before the frame (PumpEvents).
     GetPacer().FrameReady();
     SDL_RenderPresent(backend.renderer);
     GetPacer().FramePresented();
+#endif
 }
 
 void StopPlatform() {

@@ -1,0 +1,135 @@
+// The page's frame loop: the browser's animation frames, thinned to 60 game frames a second.
+#include "platform/browser.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/sdl/frame_gate.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+// Spent on preparing files at each animation frame of the start-up pause.
+constexpr int kPauseSliceMs = 8;
+
+struct Loop {
+    void (*frame)(void*) = nullptr;
+    void (*stop)(void*) = nullptr;
+    void* context = nullptr;
+    double pauseEndsMs = 0.0;
+    bool hidden = false;
+    bool blurred = false;
+    int frames = 0;
+    detail::FrameGate gate;
+};
+
+Loop& L() {
+    static Loop loop;
+    return loop;
+}
+
+// Browsers start sound suspended until the page gets a key, click or touch. Every such input
+// asks again until the sound runs: the first may come before the sound exists, and a resume
+// refused once is not fatal. Sounds started meanwhile wait in the suspended context and play
+// from their start when it runs.
+EM_JS(void, ListenForSoundResume, (), {
+    var resume = function() {
+        if (typeof AL == 'undefined' || !AL.currentCtx)
+            return;
+        var context = AL.currentCtx.audioCtx;
+        if (context.state == 'suspended')
+            context.resume();
+    };
+    [ 'keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend' ].forEach(
+        function(name) { window.addEventListener(name, resume, true); });
+});
+
+EM_JS(int, SoundState, (), {
+    if (typeof AL == 'undefined' || !AL.currentCtx)
+        return 0;
+    var state = AL.currentCtx.audioCtx.state;
+    return state == 'running' ? 2 : state == 'suspended' ? 1 : 0;
+});
+
+EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
+
+void Pause(bool hidden, bool blurred) {
+    Loop& loop = L();
+    loop.hidden = hidden;
+    loop.blurred = blurred;
+    // Back from a pause: the game goes on where it stood, no frame is caught up.
+    loop.gate.Restart();
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    Pause(event->hidden != 0, L().blurred);
+    return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    Pause(L().hidden, true);
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*) {
+    Pause(L().hidden, false);
+    return EM_FALSE;
+}
+
+void AnimationFrame(void*) {
+    Loop& loop = L();
+    const double now = emscripten_get_now();
+    if (now < loop.pauseEndsMs) {
+        // The desktop's start-up pause, a slice at a time: the page must keep answering.
+        const double left = loop.pauseEndsMs - now;
+        SleepMilliseconds(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
+        return;
+    }
+    if (loop.hidden || loop.blurred || !loop.gate.Due(now)) {
+        return;
+    }
+    if (PumpEvents() != 0) {
+        emscripten_cancel_main_loop();
+        loop.stop(loop.context);
+        return;
+    }
+    loop.frame(loop.context);
+    ++loop.frames;
+}
+
+}  // namespace
+
+void RunInBrowser(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
+    Loop& loop = L();
+    loop.frame = frame;
+    loop.stop = stop;
+    loop.context = context;
+    loop.pauseEndsMs = emscripten_get_now() + startPauseMs;
+    loop.hidden = PageHidden() != 0;
+    ListenForSoundResume();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocus);
+    // 0: at the browser's animation frames.
+    emscripten_set_main_loop_arg(AnimationFrame, nullptr, 0, EM_FALSE);
+}
+
+int BrowserFrameCount() {
+    return L().frames;
+}
+
+}  // namespace platform
+
+// For the page and its tests, as Module._marumichi_frame_count() and so on.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int marumichi_frame_count() {
+    return platform::BrowserFrameCount();
+}
+
+EMSCRIPTEN_KEEPALIVE int marumichi_audio_state() {
+    return platform::SoundState();
+}
+}

@@ -1,0 +1,31 @@
+// The face packed with the page's files, so text looks the same in every browser.
+#include <cstdio>
+
+#include "platform/sdl/system.h"
+
+namespace platform::detail {
+
+namespace {
+// The second is Debian's copy of the same face, for the replay tool built for node, which reads
+// the machine's own files.
+constexpr const char* kFaceFiles[] = {"/ipag.ttf",
+                                      "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"};
+}  // namespace
+
+// The packed face has every character the game draws.
+FontFace FindFontFace(const std::vector<std::uint32_t>& /*characters*/) {
+    FontFace face;
+    for (const char* path : kFaceFiles) {
+        if (std::FILE* file = std::fopen(path, "rb")) {
+            std::fclose(file);
+            face.path = path;
+            // IPAGothic has no bold face of its own.
+            face.syntheticBold = true;
+            return face;
+        }
+    }
+    face.note = std::string("no text: ") + kFaceFiles[0] + " is not in the page's files";
+    return face;
+}
+
+}  // namespace platform::detail

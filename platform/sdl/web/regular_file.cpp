@@ -1,0 +1,38 @@
+// The page's files are in emscripten's file system, which answers open and fstat as Linux does.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/sdl/system.h"
+
+namespace platform::detail {
+
+std::FILE* OpenRegularFile(const char* path, std::string& reason) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = errno == ENOENT ? "missing" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        reason = std::strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        reason = "a folder, not a file";
+    } else if (!S_ISREG(status.st_mode)) {
+        reason = "not a regular file";
+    } else if (status.st_size == 0) {
+        reason = "empty";
+    } else if (std::FILE* file = fdopen(fd, "rb")) {
+        return file;
+    } else {
+        reason = std::strerror(errno);
+    }
+    close(fd);
+    return nullptr;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# Builds the game's libraries for the browser (emscripten, static) into PREFIX, from Debian's own
+# source packages (Debian's patches applied, then ours from packaging/web/patches/). OpenAL is
+# emscripten's own, over Web Audio.
+# Usage: scripts/web-deps.sh PREFIX
+# A package already built into PREFIX (its stamp in PREFIX/.built/) is not built again.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 1 ] || { echo "usage: $0 PREFIX" >&2; exit 2; }
+prefix=$(mkdir -p "$1" && cd "$1" && pwd)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
+patches=$root/packaging/web/patches
+host=wasm32-unknown-emscripten
+work=$prefix.work
+logs=$prefix/.logs
+jobs=2
+
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+packages=(zlib libpng1.6 libsdl2 freetype libsdl2-ttf libogg libvorbis mpg123)
+
+mkdir -p "$prefix/.built" "$logs"
+# shellcheck source=scripts/web-env.sh
+. "$root/scripts/web-env.sh"
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+# Only this prefix is searched: emscripten's own SDL or zlib ports are never taken by mistake.
+flags="-O2 -I$prefix/include"
+export CFLAGS=$flags CXXFLAGS=$flags LDFLAGS=-L$prefix/lib
+
+# --- Sources -----------------------------------------------------------------------------------
+
+# Prints "URI<TAB>SIGNED-BY" for each enabled binary source of this machine that serves SUITE.
+system_archives() {
+    local suite=$1
+    local files=()
+    [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
+    for f in /etc/apt/sources.list.d/*.list; do [ -f "$f" ] && files+=("$f"); done
+    for f in "${files[@]}"; do
+        sed -e 's/#.*//' "$f" | awk -v suite="$suite" '
+            $1 == "deb" {
+                i = 2; signed = ""
+                if ($2 ~ /^\[/) {
+                    for (; i <= NF; i++) {
+                        if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
+                        if ($i ~ /\]$/) { i++; break }
+                    }
+                }
+                if ($(i + 1) == suite) print $i "\t" signed
+            }'
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk -v suite="$suite" '
+            function flush() {
+                if (types ~ /(^| )deb( |$)/ && enabled != "no" && (" " suites " ") ~ (" " suite " "))
+                    for (n = split(uris, u, " "); n > 0; n--) print u[n] "\t" signed
+                types = uris = suites = signed = enabled = ""
+            }
+            /^[ \t]*#/ { next }
+            /^[ \t]*$/ { flush(); next }
+            { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "") }
+            key == "types" { types = $0 } key == "uris" { uris = $0 } key == "suites" { suites = $0 }
+            key == "signed-by" { signed = $0 } key == "enabled" { enabled = tolower($0) }
+            END { flush() }' "$f"
+    done
+}
+
+# Writes a private deb-src list for this machine's archive in a state folder of its own and
+# prints the apt options that use it instead of the system's setup.
+private_apt() {
+    local dir=$cache/apt-web-$release
+    mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial"
+    : >"$dir/sources.list"
+    local uri signed
+    while IFS=$'\t' read -r uri signed; do
+        if [ -n "$signed" ] && [ -f "$signed" ]; then
+            echo "deb-src [signed-by=$signed] $uri $release main" >>"$dir/sources.list"
+        else
+            echo "deb-src $uri $release main" >>"$dir/sources.list"
+        fi
+    done < <(system_archives "$release" | sort -u)
+    [ -s "$dir/sources.list" ] || { echo "no Debian archive for $release in the apt sources" >&2; exit 1; }
+    echo "-o Dir::Etc::SourceList=$dir/sources.list -o Dir::Etc::SourceParts=/dev/null" \
+        "-o Dir::State=$dir/state -o Dir::State::status=/var/lib/dpkg/status" \
+        "-o Dir::Cache=$dir/cache -o APT::Sandbox::User=root"
+}
+
+src=$cache/web-sources
+
+# Downloads the source packages not downloaded yet into $src. Missing signature or Debian files
+# do not stop it: what is needed is checked when unpacking.
+fetch_sources() {
+    mkdir -p "$src"
+    local pkg wanted=()
+    for pkg in "${packages[@]}"; do
+        [ -n "$(source_file "$pkg" "orig.tar.*")" ] || wanted+=("$pkg")
+    done
+    [ ${#wanted[@]} -gt 0 ] || return 0
+    local opts
+    opts=$(private_apt)
+    # shellcheck disable=SC2086
+    apt-get $opts -q update >"$logs/apt.log" 2>&1
+    for pkg in "${wanted[@]}"; do
+        # shellcheck disable=SC2086
+        (cd "$src" && apt-get $opts -q source --download-only "$pkg/$release") >>"$logs/apt.log" 2>&1 || true
+    done
+}
+
+# The newest file of a source package matching a suffix pattern, e.g. "orig.tar.*".
+source_file() {
+    local pkg=$1 pattern=$2
+    # shellcheck disable=SC2012
+    ls -v "$src/${pkg}"_*.$pattern 2>/dev/null | grep -v '\.asc$' | tail -n 1 || true
+}
+
+# Unpacks a source package into $work/PKG the way dpkg-source does, with Debian's patches and ours.
+unpack() {
+    local pkg=$1
+    local dir=$work/$pkg
+    local orig debian comp name
+    orig=$(source_file "$pkg" "orig.tar.*")
+    [ -n "$orig" ] || { echo "$pkg: no upstream source downloaded (see $logs)" >&2; return 1; }
+    rm -rf "$dir" && mkdir -p "$dir"
+    tar xf "$orig" -C "$dir" --strip-components=1
+    # Debian's patches may touch the extra upstream parts (FreeType's documentation).
+    for comp in "${orig%.orig.tar.*}".orig-*.tar.*; do
+        [ -f "$comp" ] && [[ $comp != *.asc ]] || continue
+        name=${comp##*.orig-}
+        name=${name%%.tar.*}
+        mkdir -p "$dir/$name" && tar xf "$comp" -C "$dir/$name" --strip-components=1
+    done
+    debian=$(source_file "$pkg" "debian.tar.*")
+    if [ -n "$debian" ]; then
+        tar xf "$debian" -C "$dir"
+        if [ -f "$dir/debian/patches/series" ]; then
+            sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$dir/debian/patches/series" | while read -r p opt; do
+                patch -d "$dir" -s -p1 ${opt:+"$opt"} <"$dir/debian/patches/$p"
+            done
+        fi
+    fi
+    for p in "$patches/$pkg"-*.patch; do
+        [ -f "$p" ] && patch -d "$dir" -s -p1 <"$p"
+    done
+    echo "$pkg: $(basename "$orig")${debian:+ + $(basename "$debian")}" >"$prefix/.built/$pkg.source"
+    # Its licence travels with the page: Debian's copyright file, else upstream's.
+    mkdir -p "$prefix/share/licenses"
+    for name in debian/copyright COPYING LICENSE LICENSE.txt; do
+        if [ -f "$dir/$name" ]; then
+            cp "$dir/$name" "$prefix/share/licenses/$pkg.txt"
+            break
+        fi
+    done
+}
+
+# --- Builds ------------------------------------------------------------------------------------
+
+# The configure scripts as shipped: cross-compiling to a host they do not know runs none of
+# their test programs.
+autotools() {
+    local pkg=$1
+    shift
+    (
+        cd "$work/$pkg"
+        # Their config.sub predates emscripten; the system's (autotools-dev) knows it.
+        find . -name config.sub -exec cp /usr/share/misc/config.sub {} \;
+        emconfigure ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static "$@"
+        emmake make -j$jobs
+        emmake make install
+    )
+}
+
+cmake_build() {
+    local pkg=$1
+    shift
+    emcmake cmake -S "$work/$pkg" -B "$work/$pkg/build-web" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@"
+    cmake --build "$work/$pkg/build-web" -j$jobs
+    cmake --install "$work/$pkg/build-web"
+}
+
+# SDL2_ttf's CMake writes no pkg-config file for emscripten; the game's build finds it by one.
+write_sdl2_ttf_pc() {
+    [ -f "$prefix/lib/pkgconfig/SDL2_ttf.pc" ] && return 0
+    cat >"$prefix/lib/pkgconfig/SDL2_ttf.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: SDL2_ttf
+Description: TrueType font rendering for SDL2
+Version: 2.20.1
+Requires: sdl2
+Requires.private: freetype2
+Libs: -L\${libdir} -lSDL2_ttf
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+
+build_package() {
+    local pkg=$1
+    case $pkg in
+        zlib)
+            (
+                cd "$work/zlib"
+                emconfigure ./configure --static --prefix="$prefix"
+                emmake make -j$jobs libz.a
+                emmake make install
+            )
+            ;;
+        libpng1.6)
+            cmake_build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+                -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
+            ;;
+        libsdl2)
+            # No threads: a page with threads needs cross-origin isolation headers that a plain
+            # static web server does not send.
+            cmake_build libsdl2 -DSDL_TEST=OFF -DSDL_STATIC=ON -DSDL_SHARED=OFF \
+                -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+            ;;
+        freetype)
+            # With the zlib built here: without it FreeType links in a copy of its own, whose
+            # names clash with zlib's.
+            cmake_build freetype -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON \
+                -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+            ;;
+        libsdl2-ttf)
+            cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+                -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+            write_sdl2_ttf_pc
+            ;;
+        libogg) autotools libogg ;;
+        libvorbis) autotools libvorbis --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix" ;;
+        mpg123)
+            # Only the library; no patch touches its build files.
+            autotools mpg123 --with-cpu=generic_fpu --with-audio=dummy --enable-modules=no \
+                --disable-components --enable-libmpg123
+            ;;
+        *) echo "unknown package $pkg" >&2; return 1 ;;
+    esac
+}
+
+# Builds the packages of one chain in order, each once; the log of a failed one is shown.
+chain() {
+    local pkg
+    for pkg in "$@"; do
+        [ -f "$prefix/.built/$pkg" ] && continue
+        echo "building $pkg"
+        local start=$SECONDS
+        # In a process of its own, so that the first failing command stops it.
+        (unpack "$pkg"; build_package "$pkg") >"$logs/$pkg.log" 2>&1 &
+        if ! wait $!; then
+            echo "$pkg failed; the end of $logs/$pkg.log:" >&2
+            tail -n 40 "$logs/$pkg.log" >&2
+            return 1
+        fi
+        rm -rf "${work:?}/$pkg"
+        touch "$prefix/.built/$pkg"
+        echo "built $pkg in $((SECONDS - start)) s"
+    done
+}
+
+missing=0
+for pkg in "${packages[@]}"; do [ -f "$prefix/.built/$pkg" ] || missing=1; done
+[ $missing -eq 0 ] && exit 0
+
+mkdir -p "$work"
+fetch_sources
+# Two chains at once: the sound libraries' configure scripts run while SDL2 compiles.
+chain libogg libvorbis mpg123 &
+sound=$!
+chain zlib libpng1.6 libsdl2 freetype libsdl2-ttf &
+video=$!
+status=0
+wait $sound || status=1
+wait $video || status=1
+[ $status -eq 0 ] || exit 1
+rm -rf "$work"

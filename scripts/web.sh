@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds Marumichi for web browsers with Debian's emscripten into build-web/: the page's files in
+# build-web/site/ and build-web/marumichi-VERSION-web.zip. With --serve, then serves site/ on
+# localhost; with --test, then checks the node build of the replay tool against the Linux one
+# and runs the page's tests (tests/web/run.sh).
+# The libraries are built once into a cache folder named by the contents of the files that make
+# them; a later run with the same files takes them from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+run_tests=0
+serve=0
+for argument in "$@"; do
+    case $argument in
+        --test) run_tests=1 ;;
+        --serve) serve=1 ;;
+        *) echo "usage: $0 [--test | --serve]" >&2; exit 2 ;;
+    esac
+done
+
+started=$SECONDS
+say() { echo "web.sh [$((SECONDS - started)) s]: $*"; }
+
+# --- Tools ---------------------------------------------------------------------------------------
+scripts/deps.sh
+packages=(emscripten nodejs autoconf automake libtool autotools-dev make patch bzip2 xz-utils
+    zip python3 fonts-ipafont-gothic)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# shellcheck source=scripts/web-env.sh
+. scripts/web-env.sh
+
+# --- Libraries -----------------------------------------------------------------------------------
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
+deps_files=(scripts/web-deps.sh scripts/web-env.sh)
+while IFS= read -r f; do deps_files+=("$f"); done \
+    < <(find packaging/web/patches -type f 2>/dev/null | LC_ALL=C sort)
+key=$({ sha256sum "${deps_files[@]}"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
+prefix=$cache/web-deps-$key
+say "libraries in $prefix"
+nice -n 15 scripts/web-deps.sh "$prefix"
+say "libraries ready"
+
+# --- The game --------------------------------------------------------------------------------
+out=$root/build-web
+version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+# Pictures and sounds come from the asset generator, which runs on this machine; the node
+# replay tool is compared with this build's.
+cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
+nice -n 15 cmake --build "$out/native" -j2 --target marumichi_assets marumichi-replay
+
+# What the page packs: the generated img/ and snd/, and the face the Windows zip ships too.
+font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+data=$out/data
+rm -rf "$data" && mkdir -p "$data"
+cp -r "$out/native/img" "$out/native/snd" "$data/"
+cp "$font" "$data/ipag.ttf"
+
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+# CMake keeps what pkg-config found: other libraries, a build of its own.
+if [ "$(cat "$out/wasm/.libraries" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$out/wasm"
+    mkdir -p "$out/wasm"
+    echo "$prefix" >"$out/wasm/.libraries"
+fi
+emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
+    -DMARUMICHI_TESTS=OFF -DMARUMICHI_WEB_DATA="$data" >/dev/null
+nice -n 15 cmake --build "$out/wasm" -j2 --target marumichi marumichi-replay
+say "built"
+
+# --- The site and the zip ----------------------------------------------------------------------
+site=$out/site
+rm -rf "$site" && mkdir -p "$site"
+caption=Marumichi
+page=packaging/web
+if [ -f "$page/index.html" ]; then
+    sed -e "s/@VERSION@/$version/g" -e "s/@CAPTION@/$caption/g" "$page/index.html" >"$site/index.html"
+    for f in page.js style.css favicon.png; do
+        [ -f "$page/$f" ] && cp "$page/$f" "$site/"
+    done
+else
+    # A bare page until the real one exists: the canvas and the script.
+    cat >"$site/index.html" <<EOF
+<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>$caption</title>
+<style>html,body{margin:0;background:#111;overflow:hidden}canvas{display:block;margin:0 auto}</style>
+</head><body><canvas id="canvas" width="480" height="640" tabindex="0"></canvas>
+<script>var Module = { canvas: document.getElementById('canvas') };</script>
+<script src="marumichi.js"></script></body></html>
+EOF
+fi
+# The bus from the game's own pictures when the page brings no icon.
+icon=$out/native/icons/hicolor/32x32/apps/marumichi.png
+if [ ! -f "$site/favicon.png" ] && [ -f "$icon" ]; then
+    cp "$icon" "$site/favicon.png"
+fi
+cp "$out/wasm/marumichi.js" "$out/wasm/marumichi.wasm" "$out/wasm/marumichi.data" "$site/"
+
+name=marumichi-$version-web
+zipfile=$out/$name.zip
+rm -f "$zipfile"
+stage=$out/zip/$name
+rm -rf "$out/zip" && mkdir -p "$stage"
+cp -r "$site/." "$stage/"
+[ -f "$page/README.txt" ] && cp "$page/README.txt" "$stage/"
+# The libraries' licences and the face's licence agreement travel with the code built from them.
+mkdir -p "$stage/licenses"
+cp "$prefix"/share/licenses/*.txt "$stage/licenses/"
+cp /usr/share/doc/fonts-ipafont-gothic/copyright "$stage/licenses/fonts-ipafont-gothic.txt"
+(cd "$out/zip" && zip -q -r -X "$zipfile" "$name")
+say "$zipfile: $(du -k "$zipfile" | cut -f1) KiB"
+
+# --- Serving -----------------------------------------------------------------------------------
+if [ $serve -eq 1 ]; then
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    say "serving $site"
+    echo "Open http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+fi
+
+# --- Tests -----------------------------------------------------------------------------------
+if [ $run_tests -eq 1 ]; then
+    tests/replay/node_traces.sh "$out/native" "$out/wasm/marumichi-replay.js"
+    say "node replay traces match"
+    if [ -x tests/web/run.sh ]; then
+        tests/web/run.sh "$site" "$out/native"
+        say "page tests passed"
+    fi
+fi

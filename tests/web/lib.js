@@ -1,0 +1,271 @@
+// What the web tests and the benchmark share: starting Chromium, watching the game's counters
+// from the page, real key presses, and comparing canvas pictures with Linux's.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const {PNG} = require('pngjs');
+
+const CHROMIUM = process.env.MARUMICHI_CHROMIUM || '/usr/bin/chromium';
+const WIDTH = 480;
+const HEIGHT = 640;
+
+// Headless Chromium with WebGL on SwiftShader and nothing that calls out to the network.
+async function launch(extraFlags = []) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-chromium-'));
+    const browser = await puppeteer.launch({
+        executablePath: CHROMIUM,
+        headless: true,
+        userDataDir: profile,
+        defaultViewport: {width: 800, height: 800},
+        // A whole run is waited for in one call.
+        protocolTimeout: 10 * 60 * 1000,
+        args: [
+            '--no-sandbox',
+            '--use-angle=swiftshader',
+            '--enable-unsafe-swiftshader',
+            '--ignore-gpu-blocklist',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            '--no-first-run',
+            '--disable-quic',
+            '--disable-features=Translate,MediaRouter,OptimizationHints',
+            '--mute-audio',
+            ...extraFlags,
+        ],
+    });
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+        await close();
+        fs.rmSync(profile, {recursive: true, force: true});
+    };
+    return browser;
+}
+
+// Runs in the page before its own scripts: notes every scene change with its game frame, and the
+// page's clock at the first frame the game drew.
+function watchGame() {
+    const watch = {transitions: [], firstFrameAt: null, lastScene: -1, statuses: []};
+    window.marumichiWatch = watch;
+    function read(name) {
+        try {
+            const f = window.Module && window.Module['_marumichi_' + name];
+            return typeof f === 'function' ? f() : null;
+        } catch (e) {
+            return null;
+        }
+    }
+    function poll() {
+        const frames = read('frame_count');
+        const scene = read('scene');
+        if (frames !== null && frames >= 1 && watch.firstFrameAt === null) {
+            watch.firstFrameAt = performance.now();
+        }
+        if (scene !== null && frames !== null && frames >= 1 && scene !== watch.lastScene) {
+            watch.transitions.push({scene, frame: frames, at: performance.now()});
+            watch.lastScene = scene;
+        }
+        requestAnimationFrame(poll);
+    }
+    requestAnimationFrame(poll);
+}
+
+async function openGame(browser, url, {viewport, beforeLoad, warmUp} = {}) {
+    const page = await browser.newPage();
+    if (warmUp && url) {
+        // Chromium starts its page process and SwiftShader on the first page that draws with
+        // WebGL: a browser's cold start, not the page's own loading time.
+        await page.goto('about:blank');
+        await page.evaluate(() => {
+            const gl = document.createElement('canvas').getContext('webgl');
+            gl.clearColor(0, 0, 0, 1);
+            gl.clear(gl.COLOR_BUFFER_BIT);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+        });
+    }
+    const messages = [];
+    page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+    page.on('pageerror', (e) => messages.push({type: 'pageerror', text: String(e)}));
+    page.on('requestfailed', (r) => messages.push({type: 'requestfailed', text: r.url()}));
+    page.on('response', (r) => {
+        if (r.status() >= 400) {
+            messages.push({type: 'http ' + r.status(), text: r.url()});
+        }
+    });
+    if (viewport) {
+        await page.setViewport(viewport);
+    }
+    await page.evaluateOnNewDocument(watchGame);
+    if (beforeLoad) {
+        await beforeLoad(page);
+    }
+    const started = Date.now();
+    await page.goto(url, {waitUntil: 'load'});
+    return {page, messages, started};
+}
+
+function frameCount(page) { return page.evaluate(() => window.Module._marumichi_frame_count()); }
+
+function scene(page) { return page.evaluate(() => window.Module._marumichi_scene()); }
+
+async function waitForTitle(page, timeoutMs) {
+    await page.waitForFunction(
+        () => window.marumichiWatch.firstFrameAt !== null, {polling: 'raf', timeout: timeoutMs});
+    return page.evaluate(() => window.marumichiWatch.firstFrameAt);
+}
+
+async function waitForFrame(page, frame, timeoutMs = 30000) {
+    await page.waitForFunction(
+        (f) => window.Module._marumichi_frame_count() >= f, {polling: 'raf', timeout: timeoutMs},
+        frame);
+}
+
+async function waitForScene(page, wanted, timeoutMs = 10000) {
+    await page.waitForFunction(
+        (s) => window.Module._marumichi_scene() === s, {polling: 'raf', timeout: timeoutMs},
+        wanted);
+    return sceneEntry(page, wanted);
+}
+
+// The game frame at which the latest visit to a scene began.
+async function sceneEntry(page, wanted) {
+    const transitions = await page.evaluate(() => window.marumichiWatch.transitions);
+    const visits = transitions.filter((t) => t.scene === wanted);
+    return visits.length ? visits[visits.length - 1].frame : null;
+}
+
+// A key held for a few game frames, so the game sees it down and then up as it would a finger.
+async function pressKey(page, key, frames = 4) {
+    await page.keyboard.down(key);
+    await waitForFrame(page, (await frameCount(page)) + frames);
+    await page.keyboard.up(key);
+    await waitForFrame(page, (await frameCount(page)) + frames);
+}
+
+// The canvas as the player sees it, with the game frames before and after the capture.
+async function shootCanvas(page) {
+    const canvas = await page.$('#canvas');
+    const before = await frameCount(page);
+    const data = await canvas.screenshot({type: 'png'});
+    const after = await frameCount(page);
+    return {png: PNG.sync.read(Buffer.from(data)), data, before, after};
+}
+
+// The canvas with the line of keys under it, for the README's pictures.
+async function shootPage(page) {
+    const clip = await page.evaluate(() => {
+        const screen = document.getElementById('screen').getBoundingClientRect();
+        const keys = document.getElementById('keys').getBoundingClientRect();
+        const left = Math.max(0, Math.min(screen.left, keys.left) - 16);
+        const top = Math.max(0, screen.top - 16);
+        return {
+            x: left,
+            y: top,
+            width: Math.max(screen.right, keys.right) + 16 - left,
+            height: keys.bottom + 16 - top,
+        };
+    });
+    return page.screenshot({type: 'png', clip});
+}
+
+// Samples a picture of any size at the game's 480 x 640 pixels (nearest neighbour).
+function toGamePixels(png) {
+    if (png.width === WIDTH && png.height === HEIGHT) {
+        return png;
+    }
+    const out = new PNG({width: WIDTH, height: HEIGHT});
+    for (let y = 0; y < HEIGHT; ++y) {
+        const sy = Math.min(png.height - 1, Math.floor((y + 0.5) * png.height / HEIGHT));
+        for (let x = 0; x < WIDTH; ++x) {
+            const sx = Math.min(png.width - 1, Math.floor((x + 0.5) * png.width / WIDTH));
+            png.data.copy(
+                out.data, (y * WIDTH + x) * 4, (sy * png.width + sx) * 4,
+                (sy * png.width + sx) * 4 + 4);
+        }
+    }
+    return out;
+}
+
+// Share of pixels whose largest colour difference exceeds the tolerance, and the largest
+// difference seen; pixels in `skip` rectangles ([x, y, w, h]) are left out.
+function comparePictures(a, b, tolerance, skip = []) {
+    a = toGamePixels(a);
+    b = toGamePixels(b);
+    let differing = 0;
+    let counted = 0;
+    let largest = 0;
+    for (let y = 0; y < HEIGHT; ++y) {
+        for (let x = 0; x < WIDTH; ++x) {
+            if (skip.some(([sx, sy, sw, sh]) => x >= sx && x < sx + sw && y >= sy && y < sy + sh)) {
+                continue;
+            }
+            const i = (y * WIDTH + x) * 4;
+            const d = Math.max(
+                Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]),
+                Math.abs(a.data[i + 2] - b.data[i + 2]));
+            largest = Math.max(largest, d);
+            counted += 1;
+            if (d > tolerance) {
+                differing += 1;
+            }
+        }
+    }
+    return {share: differing / counted, largest};
+}
+
+function readPng(file) { return PNG.sync.read(fs.readFileSync(file)); }
+
+// Where the bus stands: the lane whose spot best matches the bus picture's opaque pixels.
+function busLane(shot, busPicture, busY = 520) {
+    const game = toGamePixels(shot);
+    let best = null;
+    for (const [lane, cx] of [['left', 100], ['centre', 240], ['right', 380]]) {
+        let sum = 0;
+        let n = 0;
+        const left = cx - Math.floor(busPicture.width / 2);
+        const top = busY - Math.floor(busPicture.height / 2);
+        for (let y = 0; y < busPicture.height; ++y) {
+            for (let x = 0; x < busPicture.width; ++x) {
+                const j = (y * busPicture.width + x) * 4;
+                const gx = left + x;
+                const gy = top + y;
+                if (busPicture.data[j + 3] < 250 || gx < 0 || gx >= WIDTH || gy < 0 ||
+                    gy >= HEIGHT) {
+                    continue;
+                }
+                const i = (gy * WIDTH + gx) * 4;
+                sum += Math.abs(game.data[i] - busPicture.data[j]) +
+                    Math.abs(game.data[i + 1] - busPicture.data[j + 1]) +
+                    Math.abs(game.data[i + 2] - busPicture.data[j + 2]);
+                n += 1;
+            }
+        }
+        const score = sum / Math.max(n, 1);
+        if (best === null || score < best.score) {
+            best = {lane, score};
+        }
+    }
+    return best.lane;
+}
+
+module.exports = {
+    launch,
+    openGame,
+    frameCount,
+    scene,
+    waitForTitle,
+    waitForFrame,
+    waitForScene,
+    sceneEntry,
+    pressKey,
+    shootCanvas,
+    shootPage,
+    comparePictures,
+    readPng,
+    busLane,
+    WIDTH,
+    HEIGHT,
+};

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Tests the web build in headless Chromium: tests/web/run.sh SITE_DIR [NATIVE_BUILD_DIR]
+# SITE_DIR is what scripts/web.sh builds (build-web/site); the native build (default build/, made
+# here when it lacks them) gives the replay tool for Linux's frames and the pictures.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1/index.html" ]; then
+    echo "usage: tests/web/run.sh SITE_DIR [NATIVE_BUILD_DIR] (SITE_DIR holds index.html)" >&2
+    exit 2
+fi
+site=$(cd "$1" && pwd)
+native=${2:-$repo/build}
+
+if [ ! -x /usr/bin/chromium ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: chromium"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+        -o DPkg::Lock::Timeout=900 chromium
+fi
+if [ ! -x "$native/marumichi-replay" ] || [ ! -f "$native/img/main/showa.png" ]; then
+    cmake -S "$repo" -B "$native" >/dev/null
+    cmake --build "$native" -j2 --target marumichi-replay marumichi_assets
+fi
+(cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+
+"$here/with_server.sh" "$site" node "$here/suite.js" "$native"

@@ -1,0 +1,591 @@
+// The web build in headless Chromium: the page, real key presses through a whole run, pictures
+// against Linux's software-rendered frames, touch on a phone, and the frame rate.
+// Usage: MARUMICHI_URL=http://... node suite.js NATIVE_BUILD_DIR   (tests/web/run.sh does this)
+// The native build gives marumichi-replay for Linux's frames, and the bus picture.
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const readline = require('readline');
+const lib = require('./lib');
+
+const url = process.env.MARUMICHI_URL;
+const nativeDir = process.argv[2];
+if (!url || !nativeDir || process.argv.length !== 3) {
+    console.error('usage: MARUMICHI_URL=URL node suite.js NATIVE_BUILD_DIR');
+    process.exit(2);
+}
+
+// A pixel differs when one of its colours is off by more than TOLERANCE (of 255); a picture
+// matches when at most SHARE of its pixels differ.
+const TOLERANCE = 24;
+const SHARE = 0.01;
+const SEED = 1;
+const COUNTDOWN_AT = 60;  // game frames into the run scene: the countdown, no random numbers yet
+const DRIVING_AT = 900;   // well into the drive, obstacles and all
+const RUN_FRAMES = 9000;  // what tests/replay/scripts/easy.txt allows an easy run
+const SCENE = {
+    title: 0,
+    run: 1,
+    result: 2
+};
+const SCENE_NAMES = {
+    Title: 0,
+    GameMainForOne: 1,
+    ResultForOne: 2
+};
+
+const refs = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-web-refs-'));
+const quietPages = [];  // every page that should not have said anything on its console
+
+function replay(args) {
+    execFileSync(
+        path.resolve(nativeDir, 'marumichi-replay'), args, {cwd: nativeDir, stdio: 'inherit'});
+}
+
+function frameList(from, to) {
+    const frames = [];
+    for (let f = Math.max(1, from); f <= to; ++f) {
+        frames.push(f);
+    }
+    return frames.join(',');
+}
+
+// The first frame after which each scene is current, from a replay trace.
+async function sceneEntries(traceFile) {
+    const entries = {};
+    let last = null;
+    const lines = readline.createInterface({input: fs.createReadStream(traceFile)});
+    for await (const line of lines) {
+        const scene = /"scene":"([A-Za-z]+)"/.exec(line)[1];
+        const frame = Number(/"frame":(\d+)/.exec(line)[1]);
+        if (scene !== last && frame > 0) {
+            entries[SCENE_NAMES[scene]] = entries[SCENE_NAMES[scene]] ?? frame;
+        }
+        last = scene;
+    }
+    return entries;
+}
+
+// Linux's frames of the same scenes: the title untouched, and tests/replay/scripts/easy.txt.
+async function makeReferences() {
+    const titleScript = path.join(refs, 'title.txt');
+    fs.writeFileSync(titleScript, '400 -\n');
+    replay([
+        '--script', titleScript, '--video', 'soft', '--shots', path.join(refs, 'title'),
+        '--shot-frames', frameList(100, 300)
+    ]);
+    const easy = path.resolve(__dirname, '../replay/scripts/easy.txt');
+    const trace = path.join(refs, 'easy.jsonl');
+    replay(['--script', easy, '--seed', String(SEED), '--trace', trace]);
+    const entries = await sceneEntries(trace);
+    fs.rmSync(trace);
+    const run = entries[SCENE.run];
+    const result = entries[SCENE.result];
+    const frames = [
+        frameList(run + COUNTDOWN_AT - 5, run + COUNTDOWN_AT + 40),
+        frameList(run + DRIVING_AT - 5, run + DRIVING_AT + 40), frameList(result, result + 4)
+    ].join(',');
+    replay([
+        '--script', easy, '--seed', String(SEED), '--video', 'soft', '--shots',
+        path.join(refs, 'run'), '--shot-frames', frames
+    ]);
+    return {run, result};
+}
+
+function reference(folder, frame) {
+    const file = path.join(refs, folder, 'frame-' + String(frame).padStart(5, '0') + '.png');
+    return fs.existsSync(file) ? lib.readPng(file) : null;
+}
+
+// The closest of Linux's frames around the captured one (the capture falls between two game
+// frames' reads); returns the best comparison.
+function matchLinux(shot, folder, toReplayFrame, skip) {
+    let best = null;
+    for (let f = shot.before - 1; f <= shot.after + 1; ++f) {
+        const ref = reference(folder, toReplayFrame(f));
+        if (ref === null) {
+            continue;
+        }
+        const c = lib.comparePictures(shot.png, ref, TOLERANCE, skip);
+        if (best === null || c.share < best.share) {
+            best = {...c, frame: f};
+        }
+    }
+    assert(best !== null, `no Linux frame near ${shot.before}..${shot.after} in ${folder}`);
+    return best;
+}
+
+function describe(c) {
+    return `${(100 * c.share).toFixed(3)}% of pixels off by more than ${TOLERANCE}, ` +
+        `largest difference ${c.largest}`;
+}
+
+function assertMatch(c, what) {
+    assert(c.share <= SHARE, `${what}: ${describe(c)} (allowed ${100 * SHARE}%)`);
+    return `${what}: ${describe(c)}`;
+}
+
+let browser;
+let linux;
+let madeReferences = null;
+
+// Made once, when the first test needs them.
+async function linuxFrames() {
+    madeReferences = madeReferences || makeReferences();
+    linux = await madeReferences;
+    return linux;
+}
+
+const tests = [
+    [
+        'the title shows within 3 s, in a page that fits and keeps the keys',
+        async () => {
+            const game = await lib.openGame(browser, url, {warmUp: true});
+            quietPages.push(game);
+            const page = game.page;
+            const firstFrame = await lib.waitForTitle(page, 3000);
+            assert(firstFrame <= 3000, `first title frame at ${firstFrame} ms`);
+            const layout = await page.evaluate(() => {
+                const canvas = document.getElementById('canvas');
+                const box = canvas.getBoundingClientRect();
+                const keys = [' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'].map((key) => {
+                    const code = key === ' ' ? 'Space' : key;
+                    const e =
+                        new KeyboardEvent('keydown', {key, code, bubbles: true, cancelable: true});
+                    canvas.dispatchEvent(e);
+                    return e.defaultPrevented;
+                });
+                const icon = document.querySelector('link[rel=icon]');
+                return {
+                    title: document.title,
+                    focused: document.activeElement === canvas,
+                    width: box.width,
+                    height: box.height,
+                    centreX: box.left + box.width / 2 - document.documentElement.clientWidth / 2,
+                    scrolls: document.documentElement.scrollHeight >
+                            document.documentElement.clientHeight ||
+                        document.documentElement.scrollWidth > document.documentElement.clientWidth,
+                    keysPrevented: keys,
+                    keysLine: document.getElementById('keys').innerText,
+                    pad: getComputedStyle(document.getElementById('pad')).display,
+                    loading: document.getElementById('loading').hidden,
+                    progress: [
+                        document.getElementById('progress').value,
+                        document.getElementById('progress').max
+                    ],
+                    rendering: getComputedStyle(canvas).imageRendering,
+                    icon: icon && icon.href,
+                };
+            });
+            assert.strictEqual(layout.title, 'Marumichi');
+            assert(layout.focused, 'the canvas has the keyboard focus');
+            assert.deepStrictEqual([layout.width, layout.height], [480, 640]);
+            assert(Math.abs(layout.centreX) <= 1, 'the canvas is centred');
+            assert(!layout.scrolls, 'the page has nothing to scroll');
+            assert.deepStrictEqual(layout.keysPrevented, [true, true, true, true, true]);
+            assert.match(layout.keysLine, /Left \/ Right/);
+            assert.match(layout.keysLine, /Space/);
+            assert.strictEqual(layout.pad, 'none', 'no touch buttons on a desktop');
+            assert(layout.loading, 'the progress bar is gone once the game runs');
+            assert(
+                layout.progress[1] > 0 && layout.progress[0] === layout.progress[1],
+                `progress ${layout.progress}`);
+            assert.strictEqual(layout.rendering, 'pixelated');
+            const icon = await page.evaluate(async (href) => {
+                const r = await fetch(href);
+                const b = new Uint8Array(await r.arrayBuffer());
+                return [r.status, r.headers.get('content-type'), b[1], b[2], b[3]];
+            }, layout.icon);
+            assert.deepStrictEqual(icon.slice(2), [0x50, 0x4e, 0x47], 'the favicon is a PNG');
+            await page.evaluate(() => document.getElementById('canvas').blur());
+            await page.click('#canvas');
+            assert(
+                await page.evaluate(() => document.activeElement.id === 'canvas'),
+                'a click focuses');
+            // Space and arrows never scroll, even a page made taller than the window.
+            await page.evaluate(() => {
+                document.body.style.height = '3000px';
+                document.documentElement.style.overflow = 'auto';
+            });
+            for (const key of ['Space', 'ArrowDown', 'ArrowDown']) {
+                await page.keyboard.press(key);
+            }
+            assert.strictEqual(
+                await page.evaluate(() => window.scrollY), 0, 'keys scrolled the page');
+            await page.close();
+            return `first title frame ${firstFrame.toFixed(0)} ms after navigation`;
+        }
+    ],
+
+    [
+        'while the files load, a progress bar fills',
+        async () => {
+            const game = await lib.openGame(browser, url, {
+                beforeLoad: async (page) => {
+                    // A slow line, so that the bar is seen between empty and full.
+                    const cdp = await page.createCDPSession();
+                    await cdp.send('Network.emulateNetworkConditions', {
+                        offline: false,
+                        latency: 20,
+                        downloadThroughput: 2 * 1024 * 1024,
+                        uploadThroughput: 1024 * 1024,
+                    });
+                    await page.evaluateOnNewDocument(() => {
+                        window.progressSamples = [];
+                        const sample = () => {
+                            const bar = document.getElementById('progress');
+                            if (bar) {
+                                window.progressSamples.push([
+                                    !document.getElementById('loading').hidden, bar.value, bar.max
+                                ]);
+                            }
+                        };
+                        setInterval(sample, 5);
+                    });
+                },
+            });
+            quietPages.push(game);
+            await lib.waitForTitle(game.page, 60000);
+            const samples = await game.page.evaluate(() => window.progressSamples);
+            const between =
+                samples.filter(([shown, value, max]) => shown && value > 0 && value < max);
+            const last = samples[samples.length - 1];
+            assert(between.length > 0, `no sample between empty and full of ${samples.length}`);
+            assert(!last[0] && last[1] === last[2], `the bar is gone and full at the end: ${last}`);
+            await game.page.close();
+            return `${between.length} of ${samples.length} samples part-way, up to ${
+                last[2]} bytes`;
+        }
+    ],
+
+    [
+        'the title matches Linux',
+        async () => {
+            const game = await lib.openGame(browser, url);
+            quietPages.push(game);
+            await lib.waitForTitle(game.page, 10000);
+            await lib.waitForFrame(game.page, 150);
+            const shot = await lib.shootCanvas(game.page);
+            await linuxFrames();
+            const c = matchLinux(shot, 'title', (f) => f);
+            fs.writeFileSync(path.join(refs, 'web-title.png'), await lib.shootPage(game.page));
+            await game.page.close();
+            return assertMatch(c, `title at frame ${c.frame}`);
+        }
+    ],
+
+    [
+        'real keys (any key, Right, Space) reach the countdown and start the sound',
+        async () => {
+            const game = await lib.openGame(browser, url);
+            quietPages.push(game);
+            const page = game.page;
+            await lib.waitForTitle(page, 10000);
+            assert.strictEqual(await lib.scene(page), SCENE.title);
+            const audioBefore = await page.evaluate(() => window.Module._marumichi_audio_state());
+            await lib.pressKey(page, 'KeyZ');
+            await lib.pressKey(page, 'ArrowRight');
+            assert.strictEqual(await lib.scene(page), SCENE.title, 'Right alone starts nothing');
+            await lib.pressKey(page, 'Space');
+            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const audioAfter = await page.evaluate(() => window.Module._marumichi_audio_state());
+            assert.strictEqual(audioAfter, 2, 'sound runs after the first key');
+            await page.close();
+            return `countdown from game frame ${entry}; sound ${audioBefore} before, ${
+                audioAfter} after`;
+        }
+    ],
+
+    [
+        'an easy run with real keys: countdown, driving and result match Linux',
+        async () => {
+            await linuxFrames();
+            const game = await lib.openGame(browser, `${url}?seed=${SEED}`);
+            quietPages.push(game);
+            const page = game.page;
+            await lib.waitForTitle(page, 10000);
+            await lib.pressKey(page, 'KeyZ');
+            await lib.pressKey(page, 'Space');
+            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const toReplay = (f) => f - entry + linux.run;
+            const notes = [];
+
+            await lib.waitForFrame(page, entry + COUNTDOWN_AT);
+            let shot = await lib.shootCanvas(page);
+            notes.push(assertMatch(matchLinux(shot, 'run', toReplay), 'countdown'));
+
+            await lib.waitForFrame(page, entry + DRIVING_AT, 60000);
+            shot = await lib.shootCanvas(page);
+            fs.writeFileSync(path.join(refs, 'web-driving.png'), await lib.shootPage(page));
+            notes.push(assertMatch(matchLinux(shot, 'run', toReplay), 'driving'));
+
+            await lib.waitForFrame(page, entry + RUN_FRAMES, RUN_FRAMES / 60 * 3 * 1000);
+            assert.strictEqual(await lib.scene(page), SCENE.run, 'the finish waits for Space');
+            await lib.pressKey(page, 'Space');
+            await lib.waitForScene(page, SCENE.result, 2000);
+            await lib.waitForFrame(page, (await lib.frameCount(page)) + 10);
+            shot = await lib.shootCanvas(page);
+            fs.writeFileSync(path.join(refs, 'web-result.png'), await lib.shootPage(page));
+            const result = reference('run', linux.result + 2);
+            notes.push(
+                assertMatch({...lib.comparePictures(shot.png, result, TOLERANCE)}, 'result'));
+
+            await lib.pressKey(page, 'Space');
+            await lib.waitForScene(page, SCENE.title, 2000);
+            await page.close();
+            return notes.join('; ');
+        }
+    ],
+
+    [
+        'without WebAssembly or WebGL the page says so',
+        async () => {
+            const cases = [
+                [
+                    'WebAssembly',
+                    () => {
+                        delete window.WebAssembly;
+                    }
+                ],
+                [
+                    'WebGL',
+                    () => {
+                        const getContext = HTMLCanvasElement.prototype.getContext;
+                        HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+                            return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+                        };
+                    }
+                ],
+            ];
+            for (const [what, removal] of cases) {
+                const game = await lib.openGame(browser, url, {
+                    beforeLoad: (page) => page.evaluateOnNewDocument(removal),
+                });
+                const shown = await game.page.evaluate(
+                    () => ({
+                        text: document.getElementById('missing').innerText,
+                        visible: !document.getElementById('missing').hidden,
+                        canvas: !document.getElementById('canvas').hidden,
+                        loading: !document.getElementById('loading').hidden,
+                        started: typeof window.Module !== 'undefined',
+                    }));
+                assert(shown.visible, `${what}: the sentence is shown`);
+                assert.match(shown.text, new RegExp(`needs ${what}`));
+                assert(
+                    !shown.canvas && !shown.loading && !shown.started,
+                    `${what}: ${JSON.stringify(shown)}`);
+                await game.page.close();
+            }
+        }
+    ],
+
+    [
+        'on a phone, taps on the buttons reach the countdown and change lanes',
+        async () => {
+            const game = await lib.openGame(browser, url, {
+                viewport:
+                    {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+            });
+            quietPages.push(game);
+            const page = game.page;
+            await lib.waitForTitle(page, 10000);
+            const layout = await page.evaluate(() => {
+                const canvas = document.getElementById('canvas').getBoundingClientRect();
+                const pad = document.getElementById('pad').getBoundingClientRect();
+                return {
+                    canvas: [canvas.left, canvas.top, canvas.width, canvas.height],
+                    pad: [pad.top, pad.height, pad.bottom],
+                    wide: document.documentElement.scrollWidth,
+                    tall: document.documentElement.scrollHeight,
+                    window: [innerWidth, innerHeight],
+                    devicePixels: canvas.width * devicePixelRatio,
+                };
+            });
+            assert(layout.pad[1] >= 60, `the touch buttons show: ${JSON.stringify(layout)}`);
+            assert(
+                layout.canvas[0] >= 0 && layout.canvas[2] <= 390,
+                `fits the width: ${layout.canvas}`);
+            assert(layout.wide <= 390 && layout.tall <= 844, 'nothing to scroll or zoom');
+            assert(
+                layout.pad[0] >= layout.canvas[1] + layout.canvas[3],
+                'the buttons sit under the canvas');
+            assert.strictEqual(layout.devicePixels % 480, 0, 'whole device pixels per game pixel');
+
+            async function tap(selector, frames = 4) {
+                const box = await (await page.$(selector)).boundingBox();
+                await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+                await lib.waitForFrame(page, (await lib.frameCount(page)) + frames);
+                await page.touchscreen.touchEnd();
+                await lib.waitForFrame(page, (await lib.frameCount(page)) + frames);
+            }
+            await tap('#canvas');
+            await tap('button[data-code=Space]');
+            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            await lib.waitForFrame(page, entry + 260);  // past the countdown
+            const bus = lib.readPng(path.join(nativeDir, 'img/main/showa.png'));
+            const lanes = [lib.busLane((await lib.shootCanvas(page)).png, bus)];
+            for (const button of ['ArrowRight', 'ArrowLeft', 'ArrowLeft']) {
+                await tap(`button[data-code=${button}]`);
+                lanes.push(lib.busLane((await lib.shootCanvas(page)).png, bus));
+            }
+            assert.deepStrictEqual(lanes, ['centre', 'right', 'centre', 'left']);
+            await page.close();
+            return `canvas ${layout.canvas[2]} x ${layout.canvas[3]} CSS pixels (` +
+                `${layout.devicePixels / 480} device pixels per game pixel); lanes ${
+                       lanes.join(' → ')}`;
+        }
+    ],
+];
+
+const consoleTest = [
+    'the console stays quiet',
+    async () => {
+        const said =
+            quietPages.flatMap((g) => g.messages)
+                .filter((m) => m.type !== 'log' && m.type !== 'info' && m.type !== 'debug');
+        assert.deepStrictEqual(said, []);
+        const all = quietPages.flatMap((g) => g.messages).length;
+        return `${quietPages.length} pages, ${all} log lines, no error or warning`;
+    }
+];
+
+// With the frame-rate limit lifted the page gets far more animation frames than 60 a second.
+const rateTests = [
+    [
+        '60 game frames a second with animation frames unlimited',
+        async () => {
+            const game = await lib.openGame(browser, url);
+            quietPages.push(game);
+            await lib.waitForTitle(game.page, 10000);
+            await lib.waitForFrame(game.page, 60);
+            const m = await game.page.evaluate(
+                () => new Promise((done) => {
+                    let animationFrames = 0;
+                    const f0 = window.Module._marumichi_frame_count();
+                    const t0 = performance.now();
+                    function count(now) {
+                        animationFrames += 1;
+                        if (now - t0 < 10000) {
+                            requestAnimationFrame(count);
+                            return;
+                        }
+                        const seconds = (performance.now() - t0) / 1000;
+                        done({
+                            game: (window.Module._marumichi_frame_count() - f0) / seconds,
+                            animation: animationFrames / seconds,
+                            seconds,
+                        });
+                    }
+                    requestAnimationFrame(count);
+                }));
+            await game.page.close();
+            const text = `${m.game.toFixed(2)} game frames/s over ${m.seconds.toFixed(2)} s at ` +
+                `${m.animation.toFixed(0)} animation frames/s`;
+            assert(m.animation > 90, `the limit was not lifted: ${text}`);
+            assert(Math.abs(m.game - 60) <= 1, text);
+            return text;
+        }
+    ],
+
+    [
+        'a tab hidden for 5 s loses no more than one game frame',
+        async () => {
+            const game = await lib.openGame(browser, url);
+            quietPages.push(game);
+            const page = game.page;
+            await lib.waitForTitle(page, 10000);
+            await lib.waitForFrame(page, 60);
+            await page.evaluate(() => {
+                const log = [];
+                window.visibilityLog = log;
+                document.addEventListener('visibilitychange', () => {
+                    log.push([document.visibilityState, window.Module._marumichi_frame_count()]);
+                    if (!document.hidden) {
+                        requestAnimationFrame(
+                            () =>
+                                log.push(['first frame', window.Module._marumichi_frame_count()]));
+                    }
+                });
+            });
+            const other = await browser.newPage();
+            await other.bringToFront();
+            await page.waitForFunction(() => document.hidden, {timeout: 5000});
+            const hiddenAt = await lib.frameCount(page);
+            await new Promise((r) => setTimeout(r, 5000));
+            const stillAt = await lib.frameCount(page);
+            await page.bringToFront();
+            await other.close();
+            await page.waitForFunction(
+                () => window.visibilityLog.some((e) => e[0] === 'first frame'), {timeout: 5000});
+            const log = await page.evaluate(() => window.visibilityLog);
+            const shownAt = log.find((e) => e[0] === 'first frame')[1];
+            const passed = shownAt - log[0][1];
+            assert(stillAt - hiddenAt <= 1, `${stillAt - hiddenAt} frames while hidden`);
+            assert(
+                passed <= 1,
+                `${passed} frames from hiding to the first frame shown: ${JSON.stringify(log)}`);
+            // It goes on at the normal rate afterwards.
+            const resumed = await lib.frameCount(page);
+            await lib.waitForFrame(page, resumed + 30, 3000);
+            await page.close();
+            return `${passed} game frame(s) from hiding to the first animation frame shown again`;
+        }
+    ],
+];
+
+// MARUMICHI_WEB_ONLY=REGEX runs only the tests whose names match.
+const only = new RegExp(process.env.MARUMICHI_WEB_ONLY || '');
+
+async function runAll(list, counts) {
+    for (const [name, test] of list.filter(([n]) => only.test(n))) {
+        const started = Date.now();
+        try {
+            const note = await test();
+            counts.passed += 1;
+            console.log(
+                `ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)` +
+                (note ? `\n     ${note}` : ''));
+        } catch (e) {
+            counts.failed += 1;
+            const where = String((e && e.stack) || '').split('\n').find((l) => /suite\.js/.test(l));
+            console.log(
+                `FAIL ${name}\n     ${String((e && e.message) || e).replace(/\n/g, '\n     ')}` +
+                (where ? `\n    ${where.trim()}` : ''));
+        }
+    }
+}
+
+(async () => {
+    const counts = {passed: 0, failed: 0};
+    try {
+        browser = await lib.launch();
+        await runAll(tests, counts);
+        await browser.close();
+        browser = await lib.launch(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+        await runAll(rateTests, counts);
+        await runAll([consoleTest], counts);
+    } catch (e) {
+        counts.failed += 1;
+        console.log(`FAIL the suite could not run: ${e && e.stack || e}`);
+    } finally {
+        if (browser) {
+            await browser.close().catch(() => {});
+        }
+        if (process.env.MARUMICHI_WEB_SHOTS) {
+            for (const name of ['title', 'driving', 'result']) {
+                const file = path.join(refs, `web-${name}.png`);
+                if (fs.existsSync(file)) {
+                    fs.copyFileSync(
+                        file, path.join(process.env.MARUMICHI_WEB_SHOTS, `web-${name}.png`));
+                }
+            }
+        }
+        fs.rmSync(refs, {recursive: true, force: true});
+    }
+    console.log(`${counts.passed} passed, ${counts.failed} failed`);
+    process.exit(counts.failed === 0 ? 0 : 1);
+})();

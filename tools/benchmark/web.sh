@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Figures for the web build in headless Chromium (SwiftShader's WebGL, so CPU-bound): download
+# size raw and gzipped, time from navigation to the first title frame on localhost (cold loads),
+# game and animation frames per second, and the CPU time per second of the browser's processes,
+# at 60 Hz and with the frame-rate limit lifted. Not a test: it prints, it does not judge.
+#
+# tools/benchmark/web.sh [SITE_DIR]   (SITE_DIR: build-web/site by default, made by scripts/web.sh)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+site=${1:-$repo/build-web/site}
+[ -f "$site/index.html" ] || { echo "no site at $site (scripts/web.sh builds it)" >&2; exit 2; }
+[ -x /usr/bin/chromium ] || { echo "needs /usr/bin/chromium (tests/web/run.sh installs it)" >&2; exit 2; }
+(cd "$repo/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+"$repo/tests/web/with_server.sh" "$site" node "$here/web.js" "$site"
