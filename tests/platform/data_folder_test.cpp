@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/data_folder_search.h"
+#include "platform/sdl/system.h"
 
 namespace {
 
@@ -149,6 +150,10 @@ TEST_F(DataFolderTest, AWorkingDirectoryWithTheFilesIsKeptAndSaidInOneLine) {
 // The build folder's game (this test's folder holds img/ and snd/) takes its own, whatever the
 // working directory holds, and says nothing.
 TEST_F(DataFolderTest, FilesBesideTheExecutableWinOverTheWorkingDirectorysSilently) {
+    const fs::path exe = platform::detail::ExecutableFolder();
+    if (!fs::is_directory(exe / "img") || !fs::is_directory(exe / "snd")) {
+        GTEST_SKIP() << "no img/ and snd/ beside this test (the cross build makes none)";
+    }
     Make({"tmp/img", "tmp/snd"});
     const fs::path before = fs::current_path();
     fs::current_path(root_ / "tmp");

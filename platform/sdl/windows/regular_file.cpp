@@ -1,5 +1,4 @@
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -13,10 +12,12 @@ std::FILE* OpenRegularFile(const char* path, std::string& reason) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         const int error = errno;
-        struct _stat64 status {};
+        // The C library's stat refuses a folder named with a trailing separator; this does not.
+        const DWORD attributes = GetFileAttributesA(path);
         if (error == ENOENT) {
             reason = "missing";
-        } else if (_stat64(path, &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {
+        } else if (attributes != INVALID_FILE_ATTRIBUTES &&
+                   (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             reason = "a folder, not a file";
         } else {
             reason = std::strerror(error);
