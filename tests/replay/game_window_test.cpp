@@ -341,8 +341,12 @@ TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
     const std::string folder = replay_test::OutputFolder("GameWindowOnAPoorDisplay");
     const std::string errorFile = folder + "/stderr.txt";
     Child game;
-    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
-                           {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, -1, errorFile));
+    // SDL's box reaches the session bus through libdbus, which keeps a buffer to the end: not a
+    // leak of the game's, and the sanitizer build would end with its own status for it.
+    ASSERT_TRUE(
+        game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
+                   {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"}, -1,
+                   errorFile));
     // A player who sees no standard error is told in a box (the window without a class); the game
     // ends once it is closed.
     const std::string box =
