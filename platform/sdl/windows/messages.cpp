@@ -9,6 +9,18 @@ namespace platform::detail {
 
 // A GUI program's standard error goes nowhere a player sees; a debugger or DebugView shows this.
 void ReportToSystem(const char* line) {
+    // Plain ASCII through the narrow call, which every debugger reads (wine's log shows only it);
+    // anything else wide, so that a Japanese folder name survives.
+    bool ascii = true;
+    for (const char* c = line; *c != '\0'; ++c) {
+        ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+    }
+    if (ascii) {
+        std::string narrow(line);
+        narrow += '\n';
+        OutputDebugStringA(narrow.c_str());
+        return;
+    }
     const int length = MultiByteToWideChar(CP_UTF8, 0, line, -1, nullptr, 0);
     if (length <= 0) {
         return;
