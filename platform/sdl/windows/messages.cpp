@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/sdl/system.h"
@@ -16,9 +17,9 @@ void ReportToSystem(const char* line) {
         ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
     }
     if (ascii) {
-        std::string narrow(line);
-        narrow += '\n';
-        OutputDebugStringA(narrow.c_str());
+        char narrow[4200];
+        std::snprintf(narrow, sizeof narrow, "%s\n", line);
+        OutputDebugStringA(narrow);
         return;
     }
     const int length = MultiByteToWideChar(CP_UTF8, 0, line, -1, nullptr, 0);
