@@ -23,7 +23,7 @@ if (!url || !nativeDir || process.argv.length !== 3) {
 // matches when at most SHARE of its pixels differ.
 const TOLERANCE = 24;
 const SHARE = 0.01;
-const SEED = 1;
+const RUN_SEED_NUMBER = 1;
 const COUNTDOWN_AT = 60;  // game frames into the run scene: the countdown, no random numbers yet
 const DRIVING_AT = 900;   // well into the drive, obstacles and all
 const RUN_FRAMES = 9000;  // what tests/replay/scripts/easy.txt allows an easy run
@@ -80,7 +80,7 @@ async function makeReferences() {
     ]);
     const easy = path.resolve(__dirname, '../replay/scripts/easy.txt');
     const trace = path.join(refs, 'easy.jsonl');
-    replay(['--script', easy, '--seed', String(SEED), '--trace', trace]);
+    replay(['--script', easy, '--seed', String(RUN_SEED_NUMBER), '--trace', trace]);
     const entries = await sceneEntries(trace);
     fs.rmSync(trace);
     const run = entries[SCENE.run];
@@ -90,7 +90,7 @@ async function makeReferences() {
         frameList(run + DRIVING_AT - 5, run + DRIVING_AT + 40), frameList(result, result + 4)
     ].join(',');
     replay([
-        '--script', easy, '--seed', String(SEED), '--video', 'soft', '--shots',
+        '--script', easy, '--seed', String(RUN_SEED_NUMBER), '--video', 'soft', '--shots',
         path.join(refs, 'run'), '--shot-frames', frames
     ]);
     return {run, result};
@@ -304,7 +304,7 @@ const tests = [
         'an easy run with real keys: countdown, driving and result match Linux',
         async () => {
             await linuxFrames();
-            const game = await lib.openGame(browser, `${url}?seed=${SEED}`);
+            const game = await lib.openGame(browser, `${url}?seed=${RUN_SEED_NUMBER}`);
             quietPages.push(game);
             const page = game.page;
             await lib.waitForTitle(page, 10000);
