@@ -105,13 +105,19 @@ void FramePacer::FramePresented() {
     if (vsyncFaster_) {
         // The wait for the blank is not the frame's own cost either.
         Learn(ready_ - start_, Duration::zero(), presenting_ > tick_);
-        tick_ = std::max(presenting_, tick_) + kFramePeriod;
+        NextTick(presenting_);
         return;
     }
     // A hold is not the frame's own cost.
     Learn(ready_ - start_ + (now - presenting_), now - presenting_, now > tick_);
-    // Late: the next frame gets a whole period from now rather than being hurried.
-    tick_ = std::max(now, tick_) + kFramePeriod;
+    NextTick(now);
+}
+
+void FramePacer::NextTick(Duration shown) {
+    // A little late (a present held up): the next frame keeps its slot, so that no time is lost
+    // and a second still holds 60 frames. Later than that, it gets a whole period from now
+    // rather than being hurried.
+    tick_ = (shown <= tick_ + kLateSlack ? tick_ : shown) + kFramePeriod;
 }
 
 void FramePacer::Learn(Duration cost, Duration presentCost, bool missed) {

@@ -20,6 +20,8 @@ public:
     static constexpr Duration kMargin{1'500'000};
     // Where the budget starts, and where it goes back to after a window made anew.
     static constexpr Duration kStartBudget = kFramePeriod / 2;
+    // How late a frame may be shown and the next one still keep its slot.
+    static constexpr Duration kLateSlack = kFramePeriod / 4;
 
     FramePacer(Clock clock, Sleeper sleeper);
 
@@ -49,6 +51,7 @@ private:
     using History = std::array<Duration, kHistory>;
 
     void Learn(Duration cost, Duration presentCost, bool missed);
+    void NextTick(Duration shown);
 
     Clock clock_;
     Sleeper sleeper_;

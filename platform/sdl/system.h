@@ -67,6 +67,11 @@ void QuietSoundLibraries();
 // Undoes what QuietSoundLibraries needed to keep; after the device is closed.
 void StopQuietingSoundLibraries();
 
+// --- Drawing ---------------------------------------------------------------------------------
+
+// Settings for the graphics driver, before the window and its renderer are made.
+void PrepareGraphicsDriver();
+
 // --- Reports -----------------------------------------------------------------------------------
 
 // A line the game reports on standard error, also given wherever this system shows a program's

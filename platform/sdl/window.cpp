@@ -168,6 +168,8 @@ bool StartVideo() {
         ReportFatal("no display to open a window on");
         return false;
     }
+    // The game reads keys, never text: no input method sees the key events.
+    SDL_StopTextInput();
     // Without pads the game still runs.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     GetBackend().windowPending = true;
@@ -202,6 +204,7 @@ void OpenWindow() {
     }
     // Made for the renderer's driver at once, so that usually no window is made twice; without
     // OpenGL on the display (no GLX), an ordinary window.
+    detail::PrepareGraphicsDriver();
     SDL_RendererInfo first{};
     if (SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
         SDL_strstr(first.name, "opengl") != nullptr) {

@@ -99,8 +99,11 @@ TEST(FramePacer, SixtyFramesASecondOnEveryDisplayWithFreshInput) {
         Duration worst{};
         for (std::size_t i = 120; i < time.presents.size(); ++i) {
             worst = std::max(worst, time.presents[i] - time.reads[i]);
-            // No frame runs so late that it is shown a whole period after its slot.
-            ASSERT_LT(time.presents[i] - time.presents[i - 1], kPeriod + refresh) << i;
+            // Every frame shown in its own slot: off by no more than the work varies (2 ms) and
+            // the wait for a blank, never a whole period.
+            const Duration slot = time.presents[120] + kPeriod * static_cast<int>(i - 120);
+            ASSERT_LE(time.presents[i] - slot, 2ms + refresh) << i;
+            ASSERT_GE(time.presents[i] - slot, -2ms - refresh) << i;
         }
         // From the keys read to the frame shown: the work, the margin and at most the wait for
         // one blank, never the whole frame it used to be held for.
@@ -185,11 +188,36 @@ TEST(FramePacer, AFrameThatOverrunsItsSlotDoesNotMakeTheNextOneEarly) {
         // Each later frame comes about a period after the one before, however high the budget
         // went: none is hurried to make up for the slow one ...
         for (std::size_t i = late + 1; i < time.presents.size(); ++i) {
-            ASSERT_GE(time.presents[i] - time.presents[i - 1], kPeriod - kMargin) << i;
-            ASSERT_LE(time.presents[i] - time.presents[i - 1], kPeriod + kMargin) << i;
+            ASSERT_GE(time.presents[i] - time.presents[i - 1], kPeriod - 2 * kMargin) << i;
+            ASSERT_LE(time.presents[i] - time.presents[i - 1], kPeriod + 2 * kMargin) << i;
         }
         // ... and the two seconds after it are two seconds.
         EXPECT_NEAR(time.Seconds(late, late + 120), 2.0, 0.002);
+    }
+}
+
+TEST(FramePacer, AFrameALittleLateKeepsTheSchedule) {
+    // A present held up by a few milliseconds: another program took the core.
+    FakeTime time;
+    FramePacer pacer = time.MakePacer();
+    pacer.Reset(false);
+    for (int i = 0; i < 600; ++i) {
+        time.Frame(pacer, 2ms, NoVsync());
+    }
+    const std::size_t before = time.presents.size() - 1;
+    constexpr Duration kSlowPresent = 4ms;
+    time.Frame(pacer, 2ms, NoVsync(kSlowPresent));
+    ASSERT_GT(time.presents.back() - time.presents[before], kPeriod);  // it was late
+    for (int i = 0; i < 120; ++i) {
+        time.Frame(pacer, 2ms, NoVsync());
+    }
+    // No time lost to it: the slots go on from the frame before as if it had been on time ...
+    EXPECT_NEAR(time.Seconds(before, before + 120), 2.0, 0.0005);
+    // ... and no frame after it is shown sooner than its slot less the slow present it now allows
+    // for: none is hurried to make up for the late one.
+    for (std::size_t i = before + 2; i < time.presents.size(); ++i) {
+        const Duration slot = time.presents[before] + kPeriod * static_cast<int>(i - before);
+        ASSERT_GE(time.presents[i], slot - kSlowPresent - 1us) << i;
     }
 }
 

@@ -8,11 +8,12 @@
 # installs them), SDL2's headers and a C compiler.
 #
 # Run from the build folder: ../tools/benchmark/latency.sh [GAME [PRESSES]]
-#   GAME: ./marumichi by default; PRESSES: 60 by default, at least 40 for a fair p90.
+#   GAME: ./marumichi by default; PRESSES: 200 by default. The median of 40 presses at random
+#   moments wanders by about a millisecond from run to run; 200 halve that.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=$(realpath "${1:-./marumichi}")
-presses=${2:-60}
+presses=${2:-200}
 [ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
 [[ "$presses" =~ ^[0-9]+$ ]] && [ "$presses" -ge 1 ] || { echo "bad PRESSES: $presses" >&2; exit 2; }
 tmp=$(mktemp -d)
