@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game's libraries for the browser (emscripten, static) into PREFIX, from Debian's own
 # source packages (Debian's patches applied, then ours from packaging/web/patches/). OpenAL is
-# emscripten's own, over Web Audio.
+# emscripten's own, over Web Audio. SDL2, SDL2_ttf, libogg and libvorbis are compiled straight
+# from their sources: their configure steps alone took most of the chain's time.
 # Usage: scripts/web-deps.sh PREFIX
 # A package already built into PREFIX (its stamp in PREFIX/.built/) is not built again.
 set -euo pipefail
@@ -109,7 +110,8 @@ fetch_sources() {
 # The newest file of a source package matching a suffix pattern, e.g. "orig.tar.*".
 source_file() {
     local pkg=$1 pattern=$2
-    # shellcheck disable=SC2012
+    # The pattern is a glob on purpose.
+    # shellcheck disable=SC2010,SC2012,SC2086
     ls -v "$src/${pkg}"_*.$pattern 2>/dev/null | grep -v '\.asc$' | tail -n 1 || true
 }
 
@@ -124,7 +126,7 @@ unpack() {
     tar xf "$orig" -C "$dir" --strip-components=1
     # Debian's patches may touch the extra upstream parts (FreeType's documentation).
     for comp in "${orig%.orig.tar.*}".orig-*.tar.*; do
-        [ -f "$comp" ] && [[ $comp != *.asc ]] || continue
+        if [ ! -f "$comp" ] || [[ $comp == *.asc ]]; then continue; fi
         name=${comp##*.orig-}
         name=${name%%.tar.*}
         mkdir -p "$dir/$name" && tar xf "$comp" -C "$dir/$name" --strip-components=1
@@ -179,22 +181,50 @@ cmake_build() {
     cmake --install "$work/$pkg/build-web"
 }
 
-# SDL2_ttf's CMake writes no pkg-config file for emscripten; the game's build finds it by one.
-write_sdl2_ttf_pc() {
-    [ -f "$prefix/lib/pkgconfig/SDL2_ttf.pc" ] && return 0
-    cat >"$prefix/lib/pkgconfig/SDL2_ttf.pc" <<EOF
+# Compiles C files straight into the static library LIB with FLAGS, without the package's own
+# build system, whose configure step runs hundreds of checks, each a full emcc compile and link.
+# Many files go to each emcc run, since starting emcc costs more than compiling most of them;
+# their objects share one folder.
+compile_library() {
+    local lib=$1 flags=$2
+    shift 2
+    local obj=$work/obj-${lib%.a}
+    if [ -n "$(printf '%s\n' "${@##*/}" | sort | uniq -d)" ]; then
+        echo "$lib: two sources with the same file name" >&2
+        return 1
+    fi
+    rm -rf "$obj" && mkdir -p "$obj" "$prefix/lib"
+    # shellcheck disable=SC2086
+    printf '%s\n' "$@" | (cd "$obj" && xargs -P $jobs -n $((($# + jobs - 1) / jobs)) emcc $flags -c)
+    rm -f "$prefix/lib/$lib"
+    emar rcs "$prefix/lib/$lib" "$obj"/*.o
+}
+
+# A pkg-config file for a library built that way.
+# Usage: write_pc NAME VERSION LIBS CFLAGS [REQUIRES]
+write_pc() {
+    mkdir -p "$prefix/lib/pkgconfig"
+    cat >"$prefix/lib/pkgconfig/$1.pc" <<EOF
 prefix=$prefix
 libdir=\${prefix}/lib
 includedir=\${prefix}/include
 
-Name: SDL2_ttf
-Description: TrueType font rendering for SDL2
-Version: 2.20.1
-Requires: sdl2
-Requires.private: freetype2
-Libs: -L\${libdir} -lSDL2_ttf
-Cflags: -I\${includedir}/SDL2
+Name: $1
+Description: $1 for the browser (scripts/web-deps.sh)
+Version: $2
+Requires: ${5:-}
+Libs: -L\${libdir} $3
+Cflags: $4
 EOF
+}
+
+# The upstream version of a downloaded source package, e.g. 2.26.5.
+upstream_version() {
+    local name
+    name=$(basename "$(source_file "$1" "orig.tar.*")")
+    name=${name#"$1"_}
+    name=${name%%.orig.*}
+    echo "${name%%[+~]*}"
 }
 
 build_package() {
@@ -213,10 +243,27 @@ build_package() {
                 -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
             ;;
         libsdl2)
-            # No threads: a page with threads needs cross-origin isolation headers that a plain
-            # static web server does not send.
-            cmake_build libsdl2 -DSDL_TEST=OFF -DSDL_STATIC=ON -DSDL_SHARED=OFF \
-                -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+            # As emscripten's own SDL port builds it: SDL_config.h picks SDL's
+            # SDL_config_emscripten.h, and only the parts a page uses are compiled. No threads:
+            # a page with threads needs cross-origin isolation headers that a plain static web
+            # server does not send. Renderers: OpenGL ES 2 over WebGL, and software.
+            (
+                cd "$work/libsdl2"
+                files=()
+                for dir in . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi \
+                    events file filesystem/emscripten haptic haptic/dummy hidapi joystick \
+                    joystick/emscripten loadso/dummy locale locale/emscripten misc misc/emscripten \
+                    power power/emscripten render render/opengles2 render/software sensor \
+                    sensor/dummy stdlib thread thread/generic timer timer/unix video \
+                    video/emscripten video/yuv2rgb; do
+                    files+=("$PWD/src/$dir"/*.c)
+                done
+                # A page loads no shared objects.
+                compile_library libSDL2.a "-O2 -I$PWD/include -DSDL_LOADSO_DUMMY=1" "${files[@]}"
+                mkdir -p "$prefix/include/SDL2"
+                cp include/*.h "$prefix/include/SDL2/"
+                write_pc sdl2 "$(upstream_version libsdl2)" -lSDL2 "-I\${includedir} -I\${includedir}/SDL2"
+            )
             ;;
         freetype)
             # With the zlib built here: without it FreeType links in a copy of its own, whose
@@ -225,12 +272,47 @@ build_package() {
                 -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
             ;;
         libsdl2-ttf)
-            cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-                -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
-            write_sdl2_ttf_pc
+            # One source file, against the FreeType built here.
+            (
+                cd "$work/libsdl2-ttf"
+                compile_library libSDL2_ttf.a \
+                    "-O2 -I$prefix/include/SDL2 -I$prefix/include/freetype2" "$PWD/SDL_ttf.c"
+                cp SDL_ttf.h "$prefix/include/SDL2/"
+                write_pc SDL2_ttf "$(upstream_version libsdl2-ttf)" -lSDL2_ttf "-I\${includedir}/SDL2" \
+                    "sdl2 freetype2"
+            )
             ;;
-        libogg) autotools libogg ;;
-        libvorbis) autotools libvorbis --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix" ;;
+        libogg)
+            # Two source files; configure only fills in the fixed-size integer types.
+            (
+                cd "$work/libogg"
+                sed -e 's/@INCLUDE_\(INTTYPES\|STDINT\|SYS_TYPES\)_H@/1/' -e 's/@\(U*\)SIZE\([0-9]*\)@/\L\1int\2_t/' \
+                    include/ogg/config_types.h.in >include/ogg/config_types.h
+                compile_library libogg.a "-O2 -fsigned-char -I$PWD/include" "$PWD"/src/*.c
+                mkdir -p "$prefix/include/ogg"
+                cp include/ogg/*.h "$prefix/include/ogg/"
+                write_pc ogg "$(upstream_version libogg)" -logg "-I\${includedir}"
+            )
+            ;;
+        libvorbis)
+            # The decoder and vorbisfile (lib/Makefile.am's lists); the game encodes nothing in
+            # the browser.
+            (
+                cd "$work/libvorbis/lib"
+                local flags="-O2 -fsigned-char -DHAVE_ALLOCA_H=1 -DUSE_MEMORY_H=1 -I$work/libvorbis/include -I$prefix/include"
+                local decoder=(mdct.c smallft.c block.c envelope.c window.c lsp.c lpc.c analysis.c
+                    synthesis.c psy.c info.c floor1.c floor0.c res0.c mapping0.c registry.c codebook.c
+                    sharedbook.c lookup.c bitrate.c)
+                compile_library libvorbis.a "$flags" "${decoder[@]/#/$PWD/}"
+                compile_library libvorbisfile.a "$flags" "$PWD/vorbisfile.c"
+                mkdir -p "$prefix/include/vorbis"
+                cp ../include/vorbis/codec.h ../include/vorbis/vorbisfile.h "$prefix/include/vorbis/"
+                local version
+                version=$(upstream_version libvorbis)
+                write_pc vorbis "$version" -lvorbis "-I\${includedir}" ogg
+                write_pc vorbisfile "$version" -lvorbisfile "-I\${includedir}" vorbis
+            )
+            ;;
         mpg123)
             # Only the library; no patch touches its build files.
             autotools mpg123 --with-cpu=generic_fpu --with-audio=dummy --enable-modules=no \
