@@ -40,8 +40,20 @@ for script in "$root"/tests/replay/scripts/*.txt "$root"/tools/replay/scripts/*.
                 fi
             fi
         done
-        [ $failed -eq 0 ] && echo "ok   $name ($(wc -l <"$work/$name.linux" 2>/dev/null || echo 0) frames)"
+        [ $failed -eq 0 ] && echo "ok   $name ($(cat "$work/$name.linux" 2>/dev/null | wc -l) frames)"
     done
 done
+# The browser's OpenAL renders no sound to memory: asked for the run's sound, the node tool says so
+# and fails rather than write silence.
+set +e
+node "$js" --script "$root/tests/replay/scripts/easy.txt" --frames 10 --video none \
+    --audio "$work/run.wav" >/dev/null 2>"$work/audio.err"
+status=$?
+set -e
+if [ $status -ne 1 ] || [ "$(wc -l <"$work/audio.err")" -ne 1 ] ||
+    ! grep -q 'no sound can be rendered' "$work/audio.err"; then
+    echo "FAIL node --audio: exit $status, $(cat "$work/audio.err")" >&2
+    failed=1
+fi
 [ $failed -eq 0 ] || exit 1
 echo "node traces identical to Linux's: $runs runs"

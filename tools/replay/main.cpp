@@ -344,10 +344,14 @@ int Run(const Options& options, std::int64_t frames, const replay::Script& scrip
         }
         if (ok && out.haveAudio) {
             if (!platform::RenderAudio(samples.data(), kAudioFramesPerFrame)) {
-                // No loopback device could be opened: silence, and the file keeps its length.
-                std::fill(samples.begin(), samples.end(), std::int16_t{0});
+                // No loopback device (the browser's OpenAL has none): a file of silence would
+                // pass for the run's sound.
+                error = replay::Quote(options.audio, replay::kQuotedPath) +
+                        ": no sound can be rendered to memory here";
+                ok = false;
+            } else {
+                ok = out.audio.Write(samples.data(), kAudioFramesPerFrame, error);
             }
-            ok = out.audio.Write(samples.data(), kAudioFramesPerFrame, error);
         }
     }
     StopGame(game);
