@@ -56,3 +56,18 @@ wait_for_box() { # CAPTION SECONDS
     done
     return 1
 }
+
+# Zips FOLDER/NAME into FOLDER/NAME.zip as the same bytes from every build: modes whatever the
+# umask (programs named by the patterns after NAME stay executable), every entry dated
+# SOURCE_DATE_EPOCH, entries in name order, and zip's DOS times (local time) read in UTC.
+pack_zip() { # FOLDER NAME [EXECUTABLE-PATTERN...]
+    local folder=$1 name=$2 pattern
+    shift 2
+    find "$folder/$name" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+    for pattern in "$@"; do
+        find "$folder/$name" -type f -name "$pattern" -exec chmod 755 {} +
+    done
+    find "$folder/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    rm -f "$folder/$name.zip"
+    (cd "$folder" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -9 -X -@ "$name.zip")
+}

@@ -110,12 +110,7 @@ for f in "$prefix"/share/licenses/*.txt; do
 done
 { sed -e "s/@VERSION@/$version/" packaging/windows/README.txt && echo && scripts/changes.sh; } |
     sed -e 's/$/\r/' >"$package/README.txt"
-# The same bytes from every build: modes whatever the umask, one date, entries in name order, and
-# zip's DOS times (local time) read in UTC.
-find "$package" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
-chmod 755 "$package"/*.exe "$package"/*.dll
-find "$package" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-(cd "$out" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -9 -X -@ "$name.zip")
+pack_zip "$out" "$name" '*.exe' '*.dll'
 say "packed $out/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
 
 if [ $run_tests -eq 1 ]; then
