@@ -115,7 +115,7 @@ rm -f "$zipfile"
 stage=$out/zip/$name
 rm -rf "$out/zip" && mkdir -p "$stage"
 cp -r "$site/." "$stage/"
-[ -f "$page/README.txt" ] && cp "$page/README.txt" "$stage/"
+[ -f "$page/README.txt" ] && sed -e "s/@VERSION@/$version/g" "$page/README.txt" >"$stage/README.txt"
 # The libraries' licences and the face's licence agreement travel with the code built from them.
 mkdir -p "$stage/licenses"
 cp "$prefix"/share/licenses/*.txt "$stage/licenses/"

@@ -392,7 +392,15 @@ int StopSoundHandle(int handle) {
         return -1;
     }
     if (HasDevice() && sound->buffer != 0) {
+#ifdef __EMSCRIPTEN__
+        // Emscripten 3.1.6's alSourceStopv hands the source's number where its object is
+        // wanted and throws; one at a time works.
+        for (int i = 0; i < sound->voices; ++i) {
+            alSourceStop(sound->sources[static_cast<std::size_t>(i)]);
+        }
+#else
         alSourceStopv(sound->voices, sound->sources.data());
+#endif
     }
     return 0;
 }

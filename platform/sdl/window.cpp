@@ -176,7 +176,9 @@ bool StartVideo() {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // The game is never scaled: on a smaller screen part of it is out of sight, and the player is told.
+// (A page scales its canvas to the room it has.)
 void WarnOfSmallScreen(SDL_Window* window, int width, int height) {
     SDL_Rect screen{};
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -187,6 +189,7 @@ void WarnOfSmallScreen(SDL_Window* window, int width, int height) {
     Report("the screen, %d x %d, is smaller than the window, %d x %d: part of the game is cut off",
            screen.w, screen.h, width, height);
 }
+#endif
 
 // The window and its renderer, accelerated if the system has one. On failure the game ends.
 void OpenWindow() {
@@ -236,9 +239,11 @@ void OpenWindow() {
     // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
     // wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
+#ifndef __EMSCRIPTEN__
     if (settings.windowed) {
         WarnOfSmallScreen(backend.window, settings.clientWidth, settings.clientHeight);
     }
+#endif
     ChoosePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
 }

@@ -83,7 +83,7 @@ async function openGame(browser, url, {viewport, beforeLoad, warmUp} = {}) {
             const gl = document.createElement('canvas').getContext('webgl');
             gl.clearColor(0, 0, 0, 1);
             gl.clear(gl.COLOR_BUFFER_BIT);
-            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+            gl.finish();
         });
     }
     const messages = [];

@@ -384,6 +384,22 @@ const tests = [
     ],
 
     [
+        'a random seed out of range says so in one line and starts nothing',
+        async () => {
+            const game = await lib.openGame(browser, `${url}?seed=4294967296`);
+            await game.page.waitForFunction(
+                () => window.Module && window.Module.calledRun, {timeout: 10000});
+            const state = await game.page.evaluate(() => window.Module._marumichi_scene());
+            const said = game.messages.filter((m) => m.type === 'error').map((m) => m.text);
+            assert.deepStrictEqual(said, [
+                "marumichi: bad value '4294967296' for --seed (a whole number from 0 to 4294967295)"
+            ]);
+            assert.strictEqual(state, -1, 'the game did not start');
+            await game.page.close();
+        }
+    ],
+
+    [
         'on a phone, taps on the buttons reach the countdown and change lanes',
         async () => {
             const game = await lib.openGame(browser, url, {
@@ -560,6 +576,7 @@ async function runAll(list, counts) {
 }
 
 (async () => {
+    const suiteStarted = Date.now();
     const counts = {passed: 0, failed: 0};
     try {
         browser = await lib.launch();
@@ -586,6 +603,7 @@ async function runAll(list, counts) {
         }
         fs.rmSync(refs, {recursive: true, force: true});
     }
-    console.log(`${counts.passed} passed, ${counts.failed} failed`);
+    console.log(`${counts.passed} passed, ${counts.failed} failed in ${
+        ((Date.now() - suiteStarted) / 1000).toFixed(0)} s`);
     process.exit(counts.failed === 0 ? 0 : 1);
 })();
