@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test headless, then
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the platform's tests under
-# ThreadSanitizer, and last the Windows build's tests under wine. The .deb (in the package test)
-# and the Windows zip are each packed twice, under different umasks, and must be the same bytes.
+# ThreadSanitizer, the Windows build's tests under wine, and last the browser build's in node and
+# headless Chromium. The .deb (in the package test), the Windows zip and the browser zip are each
+# packed twice, under different umasks, and must be the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -30,3 +31,11 @@ cp "$zip" build-windows/packed-before.zip
 (umask 077 && scripts/windows.sh >/dev/null)
 cmp build-windows/packed-before.zip "$zip" ||
     { echo "test.sh: two packs of the Windows zip differ (scripts/release.sh --check says where)"; exit 1; }
+# The browser build: the node replay tool's traces against Linux's, then the page played in
+# headless Chromium; its zip, packed a second time under another umask, must be the same bytes.
+scripts/web.sh --test
+zip=$(echo build-web/marumichi-*-web.zip)
+cp "$zip" build-web/packed-before.zip
+(umask 077 && scripts/web.sh >/dev/null)
+cmp build-web/packed-before.zip "$zip" ||
+    { echo "test.sh: two packs of the browser zip differ (scripts/release.sh --check says where)"; exit 1; }

@@ -23,22 +23,10 @@ started=$SECONDS
 say() { echo "web.sh [$((SECONDS - started)) s]: $*"; }
 
 # --- Tools ---------------------------------------------------------------------------------------
+. scripts/lib.sh
 scripts/deps.sh
-packages=(emscripten nodejs autoconf automake libtool autotools-dev make patch bzip2 xz-utils
-    zip python3 fonts-ipafont-gothic)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing emscripten nodejs autoconf automake libtool autotools-dev make patch bzip2 xz-utils \
+    zip python3 fonts-ipafont-gothic
 # shellcheck source=scripts/web-env.sh
 . scripts/web-env.sh
 
@@ -107,11 +95,15 @@ icon=$out/native/icons/hicolor/32x32/apps/marumichi.png
 if [ ! -f "$site/favicon.png" ] && [ -f "$icon" ]; then
     cp "$icon" "$site/favicon.png"
 fi
-cp "$out/wasm/marumichi.js" "$out/wasm/marumichi.wasm" "$out/wasm/marumichi.data" "$site/"
+cp "$out/wasm/marumichi.wasm" "$out/wasm/marumichi.data" "$site/"
+# The file packager names the packed files with a random identifier (a key for a browser cache the
+# page does not use): one made from the packed bytes instead keeps two builds the same.
+uuid=$(sha256sum "$site/marumichi.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
+sed -E "s/(package_uuid\"?: ?\")[0-9a-f-]{36}\"/\1$uuid\"/" "$out/wasm/marumichi.js" >"$site/marumichi.js"
+grep -q "$uuid" "$site/marumichi.js" || { echo "web.sh: no package identifier in marumichi.js" >&2; exit 1; }
 
 name=marumichi-$version-web
 zipfile=$out/$name.zip
-rm -f "$zipfile"
 stage=$out/zip/$name
 rm -rf "$out/zip" && mkdir -p "$stage"
 cp -r "$site/." "$stage/"
@@ -120,7 +112,10 @@ cp -r "$site/." "$stage/"
 mkdir -p "$stage/licenses"
 cp "$prefix"/share/licenses/*.txt "$stage/licenses/"
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$stage/licenses/fonts-ipafont-gothic.txt"
-(cd "$out/zip" && zip -q -r -X "$zipfile" "$name")
+SOURCE_DATE_EPOCH=$(scripts/source-date.sh)
+export SOURCE_DATE_EPOCH
+pack_zip "$out/zip" "$name"
+mv "$out/zip/$name.zip" "$zipfile"
 say "$zipfile: $(du -k "$zipfile" | cut -f1) KiB"
 
 # --- Serving -----------------------------------------------------------------------------------
