@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "app/game.h"
 #include "platform/browser.h"
 #include "platform/data_folder.h"
 #include "platform/random.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -49,10 +49,8 @@ bool ReadRandomSeed(int argc, char** argv) {
         std::uint32_t value = 0;
         const auto [stop, error] = std::from_chars(text, end, value);
         if (error != std::errc() || stop != end || stop == text) {
-            std::fprintf(stderr,
-                         "marumichi: bad value '%s' for --seed (a whole number from 0 to "
-                         "4294967295)\n",
-                         text);
+            platform::Report("bad value '%s' for --seed (a whole number from 0 to 4294967295)",
+                             text);
             return false;
         }
         platform::SetRandomSeed(value);

@@ -392,7 +392,7 @@ const tests = [
             const state = await game.page.evaluate(() => window.Module._marumichi_scene());
             const said = game.messages.filter((m) => m.type === 'error').map((m) => m.text);
             assert.deepStrictEqual(said, [
-                "marumichi: bad value '4294967296' for --seed (a whole number from 0 to 4294967295)"
+                "Marumichi: bad value '4294967296' for --seed (a whole number from 0 to 4294967295)"
             ]);
             assert.strictEqual(state, -1, 'the game did not start');
             await game.page.close();
