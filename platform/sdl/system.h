@@ -1,7 +1,8 @@
 // What each system provides to the backend; everything else in platform/sdl/ is the same on all.
-// Each system has one folder beside this header (linux/, windows/) that defines every function
-// below, and a system.cmake there that finds the libraries the backend links on it. CMake builds
-// the target system's folder and no other (platform/CMakeLists.txt).
+// Each system has one folder beside this header (linux/, windows/, web/) that defines every
+// function below, and a system.cmake there that finds the libraries the backend links on it and
+// names any file it takes from another system's folder. CMake builds the target system's folder
+// and no other (platform/CMakeLists.txt).
 #pragma once
 
 #include <chrono>

@@ -13,3 +13,5 @@ target_compile_options(marumichi_web_libraries INTERFACE ${MM_STATIC_CFLAGS_OTHE
     --system-header-prefix=vorbis/ --system-header-prefix=ogg/)
 target_link_options(marumichi_web_libraries INTERFACE ${MM_STATIC_LDFLAGS} -lopenal)
 set(PLATFORM_LIBRARIES marumichi_web_libraries)
+# The page's files are in emscripten's file system, which answers open and fstat as Linux does.
+set(PLATFORM_BORROWED_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../linux/regular_file.cpp)
