@@ -104,6 +104,22 @@ public:
         return true;
     }
     std::int64_t Total() const { return total_; }
+    // The end of a decode that went ok so far: false, with the reason, for no samples or fewer
+    // than announced (where the announcement is exact); else the sound's length and rate are set.
+    bool Finish(bool ok, bool exactLength, std::int64_t announced, long rate, std::string& why) {
+        if (ok && total_ == 0) {
+            why = "no samples";
+            ok = false;
+        } else if (ok && exactLength && (announced < 0 || total_ < announced)) {
+            why = "truncated";
+            ok = false;
+        }
+        if (ok) {
+            out_.frames = static_cast<int>(total_);
+            out_.sampleRate = static_cast<int>(rate);
+        }
+        return ok;
+    }
 
 private:
     DecodedSound& out_;
@@ -210,18 +226,7 @@ bool DecodeMpeg(std::FILE* file, bool exactLength, DecodedSound& out, std::strin
         }
     }
     Close(decoder);
-    if (ok && collector.Total() == 0) {
-        why = "no samples";
-        ok = false;
-    } else if (ok && exactLength && (announced < 0 || collector.Total() < announced)) {
-        why = "truncated";
-        ok = false;
-    }
-    if (ok) {
-        out.frames = static_cast<int>(collector.Total());
-        out.sampleRate = static_cast<int>(rate);
-    }
-    return ok;
+    return collector.Finish(ok, exactLength, announced, rate, why);
 }
 
 // ---- Ogg Vorbis through libvorbisfile ----
@@ -325,18 +330,7 @@ bool DecodeVorbis(std::FILE* file, DecodedSound& out, std::string& why, const De
         }
     }
     ov_clear(&ogg);
-    if (ok && collector.Total() == 0) {
-        why = "no samples";
-        ok = false;
-    } else if (ok && (announced < 0 || collector.Total() < announced)) {
-        why = "truncated";
-        ok = false;
-    }
-    if (ok) {
-        out.frames = static_cast<int>(collector.Total());
-        out.sampleRate = static_cast<int>(rate);
-    }
-    return ok;
+    return collector.Finish(ok, true, announced, rate, why);
 }
 
 }  // namespace
