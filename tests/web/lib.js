@@ -138,6 +138,32 @@ async function sceneEntry(page, wanted) {
 }
 
 // A key held for a few game frames, so the game sees it down and then up as it would a finger.
+// Game frames and animation frames per second of the page's own clock over the given seconds:
+// {game, animation, seconds}.
+function measureFrameRate(page, seconds) {
+    return page.evaluate(
+        (wanted) => new Promise((done) => {
+            let animationFrames = 0;
+            const f0 = window.Module._marumichi_frame_count();
+            const t0 = performance.now();
+            function count(now) {
+                animationFrames += 1;
+                if (now - t0 < wanted * 1000) {
+                    requestAnimationFrame(count);
+                    return;
+                }
+                const elapsed = (performance.now() - t0) / 1000;
+                done({
+                    game: (window.Module._marumichi_frame_count() - f0) / elapsed,
+                    animation: animationFrames / elapsed,
+                    seconds: elapsed,
+                });
+            }
+            requestAnimationFrame(count);
+        }),
+        seconds);
+}
+
 async function pressKey(page, key, frames = 4) {
     await page.keyboard.down(key);
     await waitForFrame(page, (await frameCount(page)) + frames);
@@ -260,6 +286,7 @@ module.exports = {
     waitForFrame,
     waitForScene,
     sceneEntry,
+    measureFrameRate,
     pressKey,
     shootCanvas,
     shootPage,

@@ -478,26 +478,7 @@ const rateTests = [
             quietPages.push(game);
             await lib.waitForTitle(game.page, 10000);
             await lib.waitForFrame(game.page, 60);
-            const m = await game.page.evaluate(
-                () => new Promise((done) => {
-                    let animationFrames = 0;
-                    const f0 = window.Module._marumichi_frame_count();
-                    const t0 = performance.now();
-                    function count(now) {
-                        animationFrames += 1;
-                        if (now - t0 < 10000) {
-                            requestAnimationFrame(count);
-                            return;
-                        }
-                        const seconds = (performance.now() - t0) / 1000;
-                        done({
-                            game: (window.Module._marumichi_frame_count() - f0) / seconds,
-                            animation: animationFrames / seconds,
-                            seconds,
-                        });
-                    }
-                    requestAnimationFrame(count);
-                }));
+            const m = await lib.measureFrameRate(game.page, 10);
             await game.page.close();
             const text = `${m.game.toFixed(2)} game frames/s over ${m.seconds.toFixed(2)} s at ` +
                 `${m.animation.toFixed(0)} animation frames/s`;

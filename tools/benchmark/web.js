@@ -112,37 +112,17 @@ async function playRate(label, flags) {
     await lib.waitForFrame(game.page, entry + 300);
     const pid = browser.process().pid;
     const cpu0 = cpuTimes(pid);
-    const m = await game.page.evaluate(
-        (seconds) => new Promise((done) => {
-            let animationFrames = 0;
-            const f0 = window.Module._marumichi_frame_count();
-            const t0 = performance.now();
-            function count(now) {
-                animationFrames += 1;
-                if (now - t0 < seconds * 1000) {
-                    requestAnimationFrame(count);
-                    return;
-                }
-                const s = (performance.now() - t0) / 1000;
-                done({
-                    game: (window.Module._marumichi_frame_count() - f0) / s,
-                    animation: animationFrames / s,
-                    s
-                });
-            }
-            requestAnimationFrame(count);
-        }),
-        SECONDS);
+    const m = await lib.measureFrameRate(game.page, SECONDS);
     const cpu1 = cpuTimes(pid);
     await browser.close();
     const parts = Object.keys(cpu1)
-                      .map((type) => [type, (cpu1[type] - (cpu0[type] || 0)) / m.s])
+                      .map((type) => [type, (cpu1[type] - (cpu0[type] || 0)) / m.seconds])
                       .filter(([, v]) => v >= 0.005)
                       .sort((a, b) => b[1] - a[1]);
     const total = parts.reduce((sum, [, v]) => sum + v, 0);
     console.log(
         `${label}: ${m.game.toFixed(2)} game frames/s, ${m.animation.toFixed(1)} animation ` +
-        `frames/s over ${m.s.toFixed(1)} s of driving`);
+        `frames/s over ${m.seconds.toFixed(1)} s of driving`);
     console.log(
         `  CPU seconds per second: ${total.toFixed(2)} in all (` +
         parts.map(([type, v]) => `${type} ${v.toFixed(2)}`).join(', ') + ')');
