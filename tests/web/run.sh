@@ -13,13 +13,11 @@ fi
 site=$(cd "$1" && pwd)
 native=${2:-$repo/build}
 
-if [ ! -x /usr/bin/chromium ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: chromium"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
-        -o DPkg::Lock::Timeout=900 chromium
-fi
+# shellcheck source=scripts/lib.sh
+. "$repo/scripts/lib.sh"
+install_missing chromium
+# Any npm will do (this machine's may come with its own node); else Debian's.
+command -v npm >/dev/null || install_missing npm
 if [ ! -x "$native/marumichi-replay" ] || [ ! -f "$native/img/main/showa.png" ]; then
     cmake -S "$repo" -B "$native" >/dev/null
     cmake --build "$native" -j2 --target marumichi-replay marumichi_assets
