@@ -9,7 +9,7 @@ packages=(
     libopenal-dev libvorbis-dev libsndfile1-dev libmpg123-dev libebur128-dev libcairo2-dev libpng-dev
     fonts-dejavu-core
     libgtest-dev googletest
-    xvfb xdotool x11-utils libxtst-dev
+    xvfb xfonts-base xdotool x11-utils libxtst-dev
     nlohmann-json3-dev imagemagick
     dpkg-dev file lintian desktop-file-utils appstream
 )

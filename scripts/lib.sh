@@ -21,11 +21,12 @@ install_missing() {
 
 # Starts an Xvfb display of its own in the background, Xvfb choosing a free number, and exports
 # DISPLAY once it is ready; xvfb_pid is its process. False when it does not start within 10 s.
-# FOLDER receives its log and the number.
-start_xvfb() { # FOLDER
+# FOLDER receives its log and the number; any further arguments go to Xvfb.
+start_xvfb() { # FOLDER [XVFB-ARGUMENT...]
     local folder=$1 _
+    shift
     rm -f "$folder/display"
-    Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp 3>"$folder/display" \
+    Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp "$@" 3>"$folder/display" \
         2>"$folder/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do

@@ -105,4 +105,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries come from dpkg-shlibdeps; the font is looked up through fontconfig at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+# The box that tells a player why the game cannot start: SDL draws it on X with a core font, and
+# an X server brings none of its own. Zenity, SDL's other way, would bring GTK and WebKit with it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS zenity)
 include(CPack)

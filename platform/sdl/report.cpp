@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/system.h"
@@ -53,8 +54,14 @@ void ReportFatal(const char* format, ...) {
     va_end(arguments);
     Emit(sentence);
     failed = true;
-    if (BoxWanted()) {
-        detail::ShowErrorDialog(sentence);
+    // A box that cannot be shown is said once; it is not tried again.
+    static bool boxFailed = false;
+    if (BoxWanted() && !boxFailed) {
+        std::string reason;
+        if (!detail::ShowErrorDialog(sentence, reason)) {
+            boxFailed = true;
+            Report("no box could show that line: %s", reason.c_str());
+        }
     }
 }
 

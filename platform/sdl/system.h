@@ -79,9 +79,9 @@ void PrepareGraphicsDriver();
 // messages to those who look (a debugger on Windows). line has no newline.
 void ReportToSystem(const char* line);
 
-// A fatal start-up failure shown to the player in a box they close; returns once it is closed,
-// or at once where no box can be shown.
-void ShowErrorDialog(const char* sentence);
+// A fatal start-up failure shown to the player in a box they close; returns once it is closed.
+// False at once, with the reason, where no box can be shown.
+bool ShowErrorDialog(const char* sentence, std::string& reason);
 
 // --- Opening the game's files ------------------------------------------------------------------
 

@@ -103,16 +103,18 @@ grep -v 'running with root privileges' "$scratch/lintian.log" || true
 "$root/usr/games/marumichi" --help | head -1 | grep -q '^Usage: marumichi' || fail "--help"
 
 # ---- The game in a window, on a display of its own (one copy runs per display) ----
-xvfb_pid=""
+main_xvfb=""
 game=""
 cleanup() {
-    for pid in $game $xvfb_pid; do
+    for pid in $game $main_xvfb ${box_xvfb:-}; do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
 start_xvfb "$scratch" || { echo "FAIL: Xvfb did not start"; exit 1; }
+main_xvfb=$xvfb_pid
+main_display=$DISPLAY
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 convert "$root/usr/share/games/marumichi/img/title/title.png" -background black -flatten \
     -crop "$band" +repage "$scratch/want.png"
@@ -170,10 +172,30 @@ if grep -v '^Marumichi: no sound device; the game plays on without sound$' "$scr
 fi
 
 # A lone copy of the game finds no files: it says where it looked, in one line on standard error
-# and in a box captioned Marumichi, and ends with 255 once the box is closed.
+# and in a box captioned Marumichi, and ends with 255 once the box is closed. The box must show on
+# an X server that has only what the package brings with it (its Depends and Recommends, as apt
+# installs them): its own built-in fonts, the X core fonts of those packages, and zenity only if
+# one of them is zenity.
+brought=$(dpkg-deb -f "$deb" Depends Recommends | sed -e 's/^[A-Za-z-]*: //' -e 's/([^)]*)//g' |
+    tr ',|' '\n\n' | tr -d ' ' | sed '/^$/d' | sort -u)
+echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+font_path=built-ins
+for package in $brought; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        { fail "$package, which the package brings, is not installed here (scripts/deps.sh)"; continue; }
+    # Folders of X core fonts, which the X server reads through their fonts.dir.
+    for dir in $(dpkg -L "$package" | sed -n -E 's#/[^/]*\.(pcf|bdf|pfb)(\.gz)?$##p' | sort -u); do
+        [ -f "$dir/fonts.dir" ] && font_path=$font_path,$dir
+    done
+done
+[ "$font_path" != built-ins ] || fail "the package brings no X core font for its box"
+mkdir -p "$scratch/box-display" "$scratch/no-zenity"
+[[ " $(echo $brought) " == *" zenity "* ]] || box_path=$scratch/no-zenity
+start_xvfb "$scratch/box-display" -fp "$font_path" || { echo "FAIL: Xvfb did not start"; exit 1; }
+box_xvfb=$xvfb_pid
 mkdir -p "$scratch/lone"
 cp "$root/usr/games/marumichi" "$scratch/lone/"
-(cd "$scratch" && exec "$scratch/lone/marumichi" 2>"$scratch/lone.err") &
+(cd "$scratch" && PATH=${box_path:-$PATH} exec "$scratch/lone/marumichi" 2>"$scratch/lone.err") &
 game=$!
 box=$(wait_for_box Marumichi 15) || fail "lone: no box"
 [ -n "$box" ] && xdotool key --window "$box" Return
@@ -183,6 +205,8 @@ kill -0 "$game" 2>/dev/null && { fail "lone: the box did not close"; kill "$game
 wait "$game" || status=$?
 game=""
 [ "$status" -eq 255 ] || fail "lone: ended with $status, not 255"
+kill "$box_xvfb" 2>/dev/null || true
+DISPLAY=$main_display
 cat "$scratch/lone.err"
 [ "$(wc -l <"$scratch/lone.err")" -eq 1 ] || fail "lone: not one line"
 [ "$(grep -c 'looked in' "$scratch/lone.err")" -eq 1 ] || fail "lone: no one line on the search"

@@ -367,6 +367,34 @@ TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
 }
 
+// The same screen where no box can be shown: the X server has only its built-in fonts, which
+// SDL's box cannot use, and there is no zenity on the way. The game says so once, with SDL's
+// reason, and ends without waiting for anyone.
+TEST(GameWindowOnAPoorDisplay, ABoxThatCannotBeShownIsSaidOnce) {
+    if (!HaveXvfb()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    Child server;
+    const std::string display = StartServer(server, "800x800x8", {"-fp", "built-ins"});
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const std::string folder = replay_test::OutputFolder("GameWindowWithoutABox");
+    const std::string errorFile = folder + "/stderr.txt";
+    Child game;
+    ASSERT_TRUE(game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
+                           {"DISPLAY=" + display, "ALSOFT_DRIVERS=null",
+                            "ASAN_OPTIONS=detect_leaks=0", "PATH=" + folder},
+                           -1, errorFile));
+    EXPECT_EQ(game.WaitExit(20s), std::optional<int>(255));
+    const std::string errors = replay_test::ReadFile(errorFile);
+    EXPECT_NE(errors.find("\nMarumichi: no renderer for the window"), std::string::npos) << errors;
+    const std::string said = "\nMarumichi: no box could show that line: ";
+    const std::size_t at = errors.find(said);
+    ASSERT_NE(at, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << errors;
+    EXPECT_GT(errors.find('\n', at + 1), at + said.size()) << "SDL's reason is missing: " << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+}
+
 // A screen too small for the window: the game runs, and says in one line that it is cut off.
 TEST(GameWindowOnAPoorDisplay, AScreenSmallerThanTheWindowIsToldInOneLine) {
     if (!HaveXvfb() || !HaveProgram("xdotool")) {

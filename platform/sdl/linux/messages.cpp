@@ -1,16 +1,9 @@
-#include <SDL.h>
-
 #include "platform/sdl/system.h"
 
 namespace platform::detail {
 
 // Standard error is where Linux keeps a program's lines.
 void ReportToSystem(const char* /*line*/) {}
-
-// Without a display SDL finds no box to show and returns at once.
-void ShowErrorDialog(const char* sentence) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Marumichi", sentence, nullptr);
-}
 
 // The second copy's line on standard error says it; raising another program's window is the
 // window manager's choice on X11 and Wayland alike.

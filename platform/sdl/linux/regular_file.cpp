@@ -1,3 +1,4 @@
+// The browser borrows this file: its file system answers open and fstat as Linux does.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -12,8 +12,9 @@ EM_JS(void, Alert, (const char* sentence), { window.alert(UTF8ToString(sentence)
 void ReportToSystem(const char* /*line*/) {}
 
 // The page shows the sentence in the browser's own box.
-void ShowErrorDialog(const char* sentence) {
+bool ShowErrorDialog(const char* sentence, std::string& /*reason*/) {
     Alert(sentence);
+    return true;
 }
 
 }  // namespace platform::detail

@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -30,10 +29,6 @@ void ReportToSystem(const char* line) {
     MultiByteToWideChar(CP_UTF8, 0, line, -1, wide.data(), length);
     wide.back() = L'\n';
     OutputDebugStringW(wide.c_str());
-}
-
-void ShowErrorDialog(const char* sentence) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Marumichi", sentence, nullptr);
 }
 
 // A second double-click shows the game already running rather than a box.
