@@ -4,10 +4,18 @@
 
 #include "app/game_files.h"
 #include "app/input_counters.h"
+#include "app/scene_keys.h"
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/picture.h"
+#include "platform/report.h"
 #include "platform/text.h"
 #include "platform/window.h"
+
+namespace {
+// Between start-up and the first frame: nothing is drawn or read, the title music plays.
+constexpr int kStartPauseMs = 1000;
+}  // namespace
 
 bool StartGame(Game& game) {
     platform::SetLogFileEnabled(false);
@@ -30,12 +38,12 @@ bool StartGame(Game& game) {
     platform::SetTransparentColor(128, 128, 128);
 
     game.manager = std::make_unique<SceneManager>();
-    game.title = std::make_unique<TitleScene>();
-    game.manager->AddScene(game.title.get(), "Title");
-    game.gameMain = std::make_unique<GameMainForOneScene>();
-    game.manager->AddScene(game.gameMain.get(), "GameMainForOne");
-    game.result = std::make_unique<ResultSceneForOne>();
-    game.manager->AddScene(game.result.get(), "ResultForOne");
+    game.title = std::make_unique<TitleScene>(game.record);
+    game.manager->AddScene(game.title.get(), scene_keys::kTitle);
+    game.gameMain = std::make_unique<GameMainForOneScene>(game.record);
+    game.manager->AddScene(game.gameMain.get(), scene_keys::kGameMain);
+    game.result = std::make_unique<ResultSceneForOne>(game.record);
+    game.manager->AddScene(game.result.get(), scene_keys::kResult);
     // The characters of the driving read-outs and of the result's time: made during the pause,
     // so no frame waits for them, and the face is chosen to have them.
     platform::PrepareText(24, "進んだ距離経過時間-0123456789");
@@ -58,15 +66,17 @@ void StopGame(Game& game) {
     game.manager.reset();
 }
 
-int RunGame() {
-    Game game;
+int RunGame(Game& game) {
+    // Without its pictures and sounds there is no game; the player is told why.
+    if (!platform::EnterDataFolder()) {
+        return 255;
+    }
     if (!StartGame(game)) {
-        return -1;
+        return platform::StartFailed() ? 255 : -1;
     }
-    platform::SleepMilliseconds(1000);
-    while (platform::PumpEvents() == 0) {
-        RunFrame(game);
-    }
-    StopGame(game);
-    return 0;
+    platform::RunFrames([](void* context) { RunFrame(*static_cast<Game*>(context)); },
+                        [](void* context) { StopGame(*static_cast<Game*>(context)); }, &game,
+                        kStartPauseMs);
+    // A window that could not be made ends the frames at once, and was said.
+    return platform::StartFailed() ? 255 : 0;
 }

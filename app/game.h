@@ -3,13 +3,16 @@
 
 #include <memory>
 
+#include "app/run_record.h"
 #include "app/scene_manager.h"
 #include "scenes/game_main/game_main_scene.h"
 #include "scenes/result/result_scene.h"
 #include "scenes/title/title_scene.h"
 
-// The manager and the three scenes, created once at start-up and reused on every visit.
+// The manager and the three scenes, created once at start-up and reused on every visit, and
+// what they hand on to each other.
 struct Game {
+    RunRecord record;
     std::unique_ptr<SceneManager> manager;
     std::unique_ptr<TitleScene> title;
     std::unique_ptr<GameMainForOneScene> gameMain;
@@ -27,5 +30,8 @@ void RunFrame(Game& game);
 // Stops the platform and releases the manager's table.
 void StopGame(Game& game);
 
-// The whole program: -1 when the platform cannot be started.
-int RunGame();
+// The whole game once the command line is read: the data folder, start-up, the frames and the
+// end. 255 when the game cannot start for a reason the player was told (no img/ and snd/, no
+// window), -1 when the platform cannot be started otherwise (another copy runs), else 0. In a
+// browser it returns once the frames are under way, so game must outlive it.
+int RunGame(Game& game);

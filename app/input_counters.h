@@ -1,5 +1,7 @@
 // Per-frame hold counters of every key, of the state bits of pads 1 to 4 and of the named
-// actions. Nothing steers by them yet; they are kept current every frame.
+// actions. No scene steers by them: they are the frame loop's reading of every key and pad each
+// frame, which the game has always made, and they are where a scene would look for how long
+// something has been held or for an action's bindings.
 #pragma once
 
 #include <array>

@@ -2,8 +2,6 @@
 #include <cstring>
 
 #include "app/game.h"
-#include "platform/data_folder.h"
-#include "platform/report.h"
 
 int main(int argc, char** argv) {
     // Any other command line is ignored, as it always was.
@@ -18,10 +16,6 @@ int main(int argc, char** argv) {
             "brakes and confirms; close the window to quit.\n");
         return 0;
     }
-    // Without its pictures and sounds there is no game; the player is told why (a box).
-    if (!platform::EnterDataFolder()) {
-        return 255;
-    }
-    const int status = RunGame();
-    return platform::StartFailed() ? 255 : status;
+    Game game;
+    return RunGame(game);
 }

@@ -1,40 +1,19 @@
-// The game in a web page. The same start-up, frame and shutdown as on the desktop; the browser
-// calls the frames.
-#include <emscripten.h>
-
-#include <algorithm>
+// The game in a web page: the same game as on the desktop. What differs is its command line,
+// which is the page's address, and that main returns while the game goes on.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "app/game.h"
-#include "platform/browser.h"
-#include "platform/data_folder.h"
+#include "app/scene_keys.h"
 #include "platform/random.h"
 #include "platform/report.h"
 
 namespace {
 
-constexpr int kStartPauseMs = 1000;
-
-// Lives as long as the page: main returns while the game goes on.
+// Lives as long as the page: the browser calls its frames after main has returned.
 Game game;
-
-}  // namespace
-
-// For the page's tests: 0 title, 1 driving, 2 result, -1 before start-up.
-extern "C" __attribute__((used, visibility("default"))) int marumichi_scene() {
-    if (game.manager == nullptr) {
-        return -1;
-    }
-    const char* key = game.manager->currentKey.c_str();
-    if (std::strcmp(key, "GameMainForOne") == 0) {
-        return 1;
-    }
-    return std::strcmp(key, "ResultForOne") == 0 ? 2 : 0;
-}
-
-namespace {
 
 // The page passes `--seed N` from its address (?seed=N), so a run can be compared with the replay
 // tool's at the same random numbers. Anything else on the command line is ignored, as on the
@@ -61,21 +40,22 @@ bool ReadRandomSeed(int argc, char** argv) {
 
 }  // namespace
 
+// For the page's tests: the current scene's place in scene_keys::kAll, -1 before start-up.
+extern "C" __attribute__((used, visibility("default"))) int marumichi_scene() {
+    if (game.manager == nullptr) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < std::size(scene_keys::kAll); ++i) {
+        if (game.manager->currentKey == scene_keys::kAll[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 int main(int argc, char** argv) {
     if (!ReadRandomSeed(argc, argv)) {
         return 2;
     }
-    const double startedMs = emscripten_get_now();
-    // Without its pictures and sounds there is no game; the page's box says why.
-    if (!platform::EnterDataFolder() || !StartGame(game)) {
-        return -1;
-    }
-    // The desktop's second before the title, counted from here: the start-up already took part
-    // of it, after the player watched the files load.
-    const int pauseMs =
-        std::max(0, kStartPauseMs - static_cast<int>(emscripten_get_now() - startedMs));
-    platform::RunInBrowser([](void* context) { RunFrame(*static_cast<Game*>(context)); },
-                           [](void* context) { StopGame(*static_cast<Game*>(context)); }, &game,
-                           pauseMs);
-    return 0;
+    return RunGame(game);
 }

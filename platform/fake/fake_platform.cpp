@@ -275,6 +275,15 @@ void SleepMilliseconds(int milliseconds) {
     Fake().slept += milliseconds;
 }
 
+// As on a desktop: the pause, then frames until PumpEvents says the end.
+void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
+    SleepMilliseconds(startPauseMs);
+    while (PumpEvents() == 0) {
+        frame(context);
+    }
+    stop(context);
+}
+
 void PrepareFiles(const char* const* paths, int count) {
     if (Recording()) {
         Record("PrepareFiles", {double(count)});

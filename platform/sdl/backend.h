@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "platform/headless.h"
 #include "platform/sdl/audio_internal.h"
 
@@ -36,6 +38,10 @@ Backend& GetBackend();
 // The renderer to draw with, made now with the window if they are still to come; null when
 // drawing must do nothing.
 SDL_Renderer* Renderer();
+
+// Prepares what later frames will need, a piece at a time, until the time is up or nothing is
+// left: the window first, then textures, pictures, sounds and glyphs. True when something was done.
+bool RunIdleWork(std::chrono::steady_clock::time_point until);
 
 class DecodeAhead;
 // The files the game said it will load, decoding in the background.
@@ -71,5 +77,7 @@ void StopInput();
 // Pads come and go, and keys, buttons and clicks are noted, through window events.
 void HandleInputEvent(const SDL_Event& event);
 void BeginInputFrame();
+// Takes the keyboard as the frame will read it, once the frame's events are in.
+void TakeKeyboard();
 
 }  // namespace platform::detail

@@ -12,7 +12,7 @@ bool IsPicture(const std::string& path) {
 
 }  // namespace
 
-void DecodeAhead::Start(const std::vector<std::string>& paths) {
+void DecodeAhead::Start(const std::vector<std::string>& paths, bool onThread) {
     Stop();
     std::lock_guard lock(mutex_);
     stop_ = false;
@@ -21,9 +21,9 @@ void DecodeAhead::Start(const std::vector<std::string>& paths) {
         entries_.push_back(Entry{path, IsPicture(path) ? Kind::kPicture : Kind::kSound,
                                  State::kQueued, Outcome{}});
     }
-#ifndef __EMSCRIPTEN__
-    thread_ = std::thread(&DecodeAhead::Work, this);
-#endif
+    if (onThread) {
+        thread_ = std::thread(&DecodeAhead::Work, this);
+    }
 }
 
 void DecodeAhead::Stop() {
@@ -38,6 +38,17 @@ void DecodeAhead::Stop() {
     }
     std::lock_guard lock(mutex_);
     entries_.clear();
+}
+
+DecodeAhead::Outcome DecodeAhead::Decode(const std::string& path, Kind kind) {
+    Outcome outcome;
+    if (kind == Kind::kPicture) {
+        outcome.ok = DecodePictureFile(path.c_str(), outcome.picture, outcome.reason);
+    } else {
+        outcome.ok = DecodeSoundFile(path.c_str(), outcome.sound, &outcome.reason,
+                                     [this] { return stopping_.load(); });
+    }
+    return outcome;
 }
 
 void DecodeAhead::Work() {
@@ -57,13 +68,7 @@ void DecodeAhead::Work() {
             path = entry.path;
             kind = entry.kind;
         }
-        Outcome outcome;
-        if (kind == Kind::kPicture) {
-            outcome.ok = DecodePictureFile(path.c_str(), outcome.picture, outcome.reason);
-        } else {
-            outcome.ok = DecodeSoundFile(path.c_str(), outcome.sound, &outcome.reason,
-                                         [this] { return stopping_.load(); });
-        }
+        Outcome outcome = Decode(path, kind);
         {
             std::lock_guard lock(mutex_);
             // Entries are added only before the thread starts: the entry is still at i.
@@ -75,9 +80,6 @@ void DecodeAhead::Work() {
     }
 }
 
-#ifdef __EMSCRIPTEN__
-// A page without threads (they would need cross-origin isolation from the server): the files
-// are decoded one at a time in WaitForProgress, while the game has nothing else to do.
 bool DecodeAhead::DecodeNext() {
     Entry* next = nullptr;
     for (Entry& entry : entries_) {
@@ -90,19 +92,11 @@ bool DecodeAhead::DecodeNext() {
         return false;
     }
     next->state = State::kDecoding;
-    Outcome outcome;
-    if (next->kind == Kind::kPicture) {
-        outcome.ok = DecodePictureFile(next->path.c_str(), outcome.picture, outcome.reason);
-    } else {
-        outcome.ok = DecodeSoundFile(next->path.c_str(), outcome.sound, &outcome.reason,
-                                     [this] { return stopping_.load(); });
-    }
-    next->outcome = std::move(outcome);
+    next->outcome = Decode(next->path, next->kind);
     next->state = State::kDone;
     ++done_;
     return true;
 }
-#endif
 
 DecodeAhead::Entry* DecodeAhead::Find(const std::string& path) {
     for (Entry& entry : entries_) {
@@ -174,14 +168,13 @@ bool DecodeAhead::Pending(const std::string& path) {
 }
 
 void DecodeAhead::WaitForProgress(std::chrono::steady_clock::time_point until) {
-#ifdef __EMSCRIPTEN__
-    (void)until;
-    DecodeNext();
-#else
+    if (!thread_.joinable()) {
+        DecodeNext();
+        return;
+    }
     std::unique_lock lock(mutex_);
     const int seen = done_;
     progress_.wait_until(lock, until, [&] { return done_ != seen || stop_; });
-#endif
 }
 
 }  // namespace platform::detail

@@ -1,5 +1,7 @@
-// Decodes the game's files on a thread of its own, in the order the game will first load them,
-// so that a load usually finds its file ready and a frame need not wait for the decoding.
+// Decodes the game's files ahead of their loads, in the order the game will first load them, so
+// that a load usually finds its file ready and a frame need not wait for the decoding: on a
+// thread of its own where the system has threads, else (in a page) a file at a time while the
+// game has nothing else to do.
 #pragma once
 
 #include <atomic>
@@ -36,9 +38,9 @@ public:
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-    // Begins decoding paths in order: ".png" files as pictures, anything else as sound. Any
-    // earlier list is dropped first.
-    void Start(const std::vector<std::string>& paths);
+    // Begins decoding paths in order: ".png" files as pictures, anything else as sound, on a
+    // thread of its own when onThread. Any earlier list is dropped first.
+    void Start(const std::vector<std::string>& paths, bool onThread);
     // Ends the thread, cutting short the sound it is decoding, and drops whatever was not taken.
     void Stop();
 
@@ -52,8 +54,8 @@ public:
     Found TakeAnyDone(Kind kind, std::string& path, Outcome& out);
     // True while path waits its turn or is being decoded.
     bool Pending(const std::string& path);
-    // Returns when a file finishes or at until, whichever comes first. In a page, without
-    // threads, it decodes the next file itself instead (one file takes what it takes).
+    // Returns when a file finishes or at until, whichever comes first. Without the thread it
+    // decodes the next file itself instead (one file takes what it takes).
     void WaitForProgress(std::chrono::steady_clock::time_point until);
 
 private:
@@ -65,11 +67,10 @@ private:
         Outcome outcome;
     };
 
+    Outcome Decode(const std::string& path, Kind kind);
     void Work();
-#ifdef __EMSCRIPTEN__
-    // Decodes the first file still waiting; false when none.
+    // Without the thread: decodes the first file still waiting; false when none.
     bool DecodeNext();
-#endif
     Entry* Find(const std::string& path);
     Found Hand(Entry& entry, Outcome& out);
 

@@ -34,6 +34,9 @@ struct Input {
     std::array<std::uint8_t, 256> tappedKeys{};
     std::array<int, kPadCount> tappedPads{};
     bool tappedMouse = false;
+    // The keyboard as this frame reads it, taken once its events are in: every read of the frame
+    // sees the same keys, and none rebuilds them.
+    std::array<std::uint8_t, 256> frameKeys{};
 };
 
 Input& GetInput() {
@@ -236,6 +239,7 @@ namespace detail {
 void StartInput() {
     GetInput().heldKeys.fill(0);
     BeginInputFrame();
+    TakeKeyboard();
 }
 
 void StopInput() {
@@ -249,6 +253,27 @@ void BeginInputFrame() {
     input.tappedKeys.fill(0);
     input.tappedPads.fill(0);
     input.tappedMouse = false;
+}
+
+void TakeKeyboard() {
+    auto& input = GetInput();
+    auto& keys = input.frameKeys;
+    if (GetBackend().headless) {
+        keys = input.heldKeys;
+    } else {
+        keys.fill(0);
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        for (int sdl = 0; sdl < count && sdl < SDL_NUM_SCANCODES; ++sdl) {
+            const std::uint8_t code = kDirectInputOfScancode[static_cast<std::size_t>(sdl)];
+            if (state[sdl] != 0 && code != 0) {
+                keys[code] = 1;
+            }
+        }
+    }
+    for (std::size_t code = 0; code < keys.size(); ++code) {
+        keys[code] |= input.tappedKeys[code];
+    }
 }
 
 void HandleInputEvent(const SDL_Event& event) {
@@ -310,40 +335,26 @@ void SetHeldKeys(const std::uint8_t keys[256]) {
     for (std::size_t i = 0; i < held.size(); ++i) {
         held[i] = keys[i] != 0 ? 1 : 0;
     }
+    // The replay tool sets the keys between frames without pumping events.
+    if (GetBackend().started) {
+        detail::TakeKeyboard();
+    }
 }
 
 int ReadKeyboard(std::uint8_t keys[256]) {
-    std::memset(keys, 0, 256);
-    const auto& backend = GetBackend();
-    if (!backend.started) {
+    if (!GetBackend().started) {
+        std::memset(keys, 0, 256);
         return 0;
     }
-    const auto& input = GetInput();
-    if (backend.headless) {
-        std::memcpy(keys, input.heldKeys.data(), 256);
-    } else {
-        int count = 0;
-        const Uint8* state = SDL_GetKeyboardState(&count);
-        for (int sdl = 0; sdl < count && sdl < SDL_NUM_SCANCODES; ++sdl) {
-            std::uint8_t code = detail::kDirectInputOfScancode[static_cast<std::size_t>(sdl)];
-            if (state[sdl] != 0 && code != 0) {
-                keys[code] = 1;
-            }
-        }
-    }
-    for (std::size_t code = 0; code < 256; ++code) {
-        keys[code] |= input.tappedKeys[code];
-    }
+    std::memcpy(keys, GetInput().frameKeys.data(), 256);
     return 0;
 }
 
 int IsKeyHeld(int scanCode) {
-    if (scanCode < 0 || scanCode > 255) {
+    if (scanCode < 0 || scanCode > 255 || !GetBackend().started) {
         return 0;
     }
-    std::uint8_t keys[256];
-    ReadKeyboard(keys);
-    return keys[scanCode] != 0 ? 1 : 0;
+    return GetInput().frameKeys[static_cast<std::size_t>(scanCode)] != 0 ? 1 : 0;
 }
 
 int IsAnyInputHeld(int sources) {
@@ -351,10 +362,9 @@ int IsAnyInputHeld(int sources) {
         return 0;
     }
     if ((sources & kInputKeyboard) != 0) {
-        std::uint8_t keys[256];
-        ReadKeyboard(keys);
+        const auto& keys = GetInput().frameKeys;
         for (int code = 0; code < 256; ++code) {
-            if (keys[code] != 0 && CountsAsAnyInput(code)) {
+            if (keys[static_cast<std::size_t>(code)] != 0 && CountsAsAnyInput(code)) {
                 return 1;
             }
         }

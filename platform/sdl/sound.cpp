@@ -250,11 +250,11 @@ bool StartAudio(bool loopback) {
         if (device == nullptr) {
             return false;
         }
-#ifndef __EMSCRIPTEN__
-        // A last safety net over the mix's own headroom, on float output too. (A browser's
-        // OpenAL refuses a context with attributes it does not know.)
-        attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
-#endif
+        // A last safety net over the mix's own headroom, on float output too, where the mixer
+        // has one: a browser's OpenAL refuses a context with attributes it does not know.
+        if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE) {
+            attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+        }
     }
     ALCcontext* context =
         alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());
@@ -392,15 +392,11 @@ int StopSoundHandle(int handle) {
         return -1;
     }
     if (HasDevice() && sound->buffer != 0) {
-#ifdef __EMSCRIPTEN__
-        // Emscripten 3.1.6's alSourceStopv hands the source's number where its object is
-        // wanted and throws; one at a time works.
+        // One at a time: emscripten 3.1.6's alSourceStopv hands the source's number where its
+        // object is wanted, and throws.
         for (int i = 0; i < sound->voices; ++i) {
             alSourceStop(sound->sources[static_cast<std::size_t>(i)]);
         }
-#else
-        alSourceStopv(sound->voices, sound->sources.data());
-#endif
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // What each system provides to the backend; everything else in platform/sdl/ is the same on all.
 // Each system has one folder beside this header (linux/, windows/, web/) that defines every
 // function below, and a system.cmake there that finds the libraries the backend links on it and
-// names any file it takes from another system's folder. CMake builds the target system's folder
-// and no other (platform/CMakeLists.txt).
+// names any file it borrows from another system's folder (such a file says so at its top). CMake
+// builds the target system's folder and no other (platform/CMakeLists.txt); no other code of the
+// game, its tools or its tests asks which system it is on.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+struct SDL_Renderer;
+struct SDL_Window;
 
 namespace platform::detail {
 
@@ -40,10 +44,44 @@ std::string SingleCopyName();
 // a second start then shows the game already running.
 void ShowOtherCopy();
 
-// --- Precise sleep -----------------------------------------------------------------------------
+// --- Frames ------------------------------------------------------------------------------------
+// A desktop runs the frames in a loop of its own and paces them itself; a page's frames are the
+// browser's animation frames.
+
+// Runs the game's frames: after a start-up pause of startPauseMs, in which the game's files are
+// prepared, PumpEvents and frame(context) until PumpEvents says the game must end, then
+// stop(context). A desktop returns once the game has ended; a page returns at once.
+void RunFrameLoop(void (*frame)(void* context), void (*stop)(void* context), void* context,
+                  int startPauseMs);
+
+// Before a frame reads its events: waits for the frame's moment where the system paces frames.
+void WaitForFrameStart();
+
+// Shows what renderer drew, with what the system does around a present.
+void ShowFrame(SDL_Renderer* renderer);
+
+// The pacing that suits the display of a window just made.
+void ChooseFramePacing(SDL_Renderer* renderer, SDL_Window* window);
+
+// True where PumpEvents holds the game while its window is inactive; a page's frames stop by
+// themselves while it is hidden or in the background.
+bool HoldsWhileInactive();
+
+// After such a hold: the time away is no frame's cost, and no frame is owed for it.
+void RestartFramePacing();
+
+// A window the screen cannot hold is said in one line where it is cut off (not in a page, which
+// scales its canvas).
+void CheckScreenHoldsWindow(SDL_Window* window, int width, int height);
 
 // A wait accurate to well under a millisecond, which frame pacing needs at 60 frames per second.
 void PreciseSleep(std::chrono::nanoseconds wait);
+
+// --- Threads -----------------------------------------------------------------------------------
+
+// False in a page: threads there would need the server to send cross-origin isolation headers,
+// which a plain static web server does not.
+bool HasThreads();
 
 // --- Font lookup -------------------------------------------------------------------------------
 
@@ -90,6 +128,15 @@ bool ShowErrorDialog(const char* sentence, std::string& reason);
 // good. Null with the reason: "missing", "a folder, not a file", "not a regular file", "empty",
 // or the system's own word.
 std::FILE* OpenRegularFile(const char* path, std::string& reason);
+
+// The replay tool's files: opened for reading, or created or emptied for writing, only if what
+// is at path is a regular file (or, for writing, nothing yet), never waiting on a FIFO's other
+// end. Null with the system's reason, or with "not a regular file" and notRegular set.
+std::FILE* OpenToolFile(const char* path, bool write, std::string& reason, bool& notRegular);
+
+// Whether two absolute, normal paths of files that are not both there name one file (on
+// Windows, names that differ only in case do).
+bool PathsNameOneFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // --- Data folder -------------------------------------------------------------------------------
 

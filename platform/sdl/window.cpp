@@ -1,4 +1,5 @@
-// Window, frame pacing and the platform's lifetime.
+// Window, frames and the platform's lifetime; how frames are paced is the system's
+// (system.h).
 #include "platform/window.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "platform/sdl/audio_internal.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/decode_ahead.h"
-#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/system.h"
 
 namespace platform {
@@ -41,6 +41,22 @@ SDL_Renderer* Renderer() {
         OpenWindow();
     }
     return backend.renderer;
+}
+
+bool RunIdleWork(std::chrono::steady_clock::time_point until) {
+    // First of all something to draw with; then, in order of need, pictures loaded before there
+    // was a renderer, then pictures, sounds and glyphs of scenes still to come.
+    Renderer();
+    bool did = false;
+    while (std::chrono::steady_clock::now() < until) {
+        const bool piece = MakeNextTexture() || WarmUpDrawing() || PrepareNextPicture() ||
+                           PrepareNextSound() || PrepareNextGlyph();
+        if (!piece) {
+            break;
+        }
+        did = true;
+    }
+    return did;
 }
 
 }  // namespace detail
@@ -71,44 +87,8 @@ detail::SingleCopyLock& GetLock() {
 
 using Clock = std::chrono::steady_clock;
 
-// Idle work stops this long before the wait it fills is over, so one piece running late does not
-// make the frame late.
-constexpr auto kIdleMargin = std::chrono::milliseconds(2);
 // How often a pause looks for a close or a signal.
 constexpr auto kPausePoll = std::chrono::milliseconds(10);
-
-// Prepares what later frames will need, a piece at a time, until the time is up or nothing is
-// left. True when something was done.
-bool RunIdleWork(Clock::time_point until) {
-    // First of all something to draw with; then, in order of need, pictures loaded before there
-    // was a renderer, then pictures, sounds and glyphs of scenes still to come.
-    detail::Renderer();
-    bool did = false;
-    while (Clock::now() < until) {
-        const bool piece = detail::MakeNextTexture() || detail::WarmUpDrawing() ||
-                           detail::PrepareNextPicture() || detail::PrepareNextSound() ||
-                           detail::PrepareNextGlyph();
-        if (!piece) {
-            break;
-        }
-        did = true;
-    }
-    return did;
-}
-
-detail::FramePacer& GetPacer() {
-    static detail::FramePacer pacer(
-        [] {
-            return std::chrono::duration_cast<detail::FramePacer::Duration>(
-                Clock::now().time_since_epoch());
-        },
-        [](detail::FramePacer::Duration wait) {
-            const Clock::time_point end = Clock::now() + wait;
-            RunIdleWork(end - kIdleMargin);
-            detail::PreciseSleep(end - Clock::now());
-        });
-    return pacer;
-}
 
 bool StartHeadless() {
     auto& backend = GetBackend();
@@ -126,30 +106,6 @@ bool StartHeadless() {
         }
     }
     return true;
-}
-
-// The display's refresh rate in Hz, 0 when it is not known (virtual displays).
-int RefreshRate(SDL_Window* window) {
-    SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(window, &mode) != 0) {
-        return 0;
-    }
-    return mode.refresh_rate;
-}
-
-// Vsync paces the game by itself only at 60 Hz. Below 100 Hz, or at an unknown rate, the
-// vertical-blank wait would fight the 1/60 s clock and cost whole refreshes, so it is turned
-// off; faster displays keep it and show each frame at the first blank after its tick.
-void ChoosePacing(SDL_Renderer* renderer, SDL_Window* window) {
-    SDL_RendererInfo info{};
-    bool vsync =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    int refresh = RefreshRate(window);
-    bool vsyncAt60Hz = vsync && refresh >= 59 && refresh <= 61;
-    if (vsync && !vsyncAt60Hz && refresh < 100) {
-        SDL_RenderSetVSync(renderer, 0);
-    }
-    GetPacer().Reset(vsyncAt60Hz, vsync && refresh >= 100);
 }
 
 // What a window needs from the system: a display and its video driver. The window itself and
@@ -175,21 +131,6 @@ bool StartVideo() {
     GetBackend().windowPending = true;
     return true;
 }
-
-#ifndef __EMSCRIPTEN__
-// The game is never scaled: on a smaller screen part of it is out of sight, and the player is told.
-// (A page scales its canvas to the room it has.)
-void WarnOfSmallScreen(SDL_Window* window, int width, int height) {
-    SDL_Rect screen{};
-    const int display = SDL_GetWindowDisplayIndex(window);
-    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0 ||
-        (screen.w >= width && screen.h >= height)) {
-        return;
-    }
-    Report("the screen, %d x %d, is smaller than the window, %d x %d: part of the game is cut off",
-           screen.w, screen.h, width, height);
-}
-#endif
 
 // The window and its renderer, accelerated if the system has one. On failure the game ends.
 void OpenWindow() {
@@ -239,12 +180,10 @@ void OpenWindow() {
     // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
     // wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
-#ifndef __EMSCRIPTEN__
     if (settings.windowed) {
-        WarnOfSmallScreen(backend.window, settings.clientWidth, settings.clientHeight);
+        detail::CheckScreenHoldsWindow(backend.window, settings.clientWidth, settings.clientHeight);
     }
-#endif
-    ChoosePacing(backend.renderer, backend.window);
+    detail::ChooseFramePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
 }
 
@@ -394,16 +333,9 @@ int PumpEvents() {
     if (!backend.started) {
         return -1;
     }
-#ifndef __EMSCRIPTEN__
     if (!backend.headless) {
-        // The wait for the frame's moment is here, before the keys are read, rather than between
-        // drawing and presenting: a frame starts its learned budget (what update, draw and present
-        // take, with a margin) before its tick and is presented as soon as it is drawn, so a press
-        // reaches the screen up to a frame sooner than from a frame drawn early and held for its
-        // tick. The game's own frame never waits, so a browser can call it from its own callback.
-        GetPacer().WaitForFrameStart();
+        detail::WaitForFrameStart();
     }
-#endif
     detail::BeginInputFrame();
     SDL_Event event;
     if (backend.headless) {
@@ -411,6 +343,7 @@ int PumpEvents() {
         while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_PollEvent(&event) != 0) {
             detail::HandleInputEvent(event);
         }
+        detail::TakeKeyboard();
         return 0;
     }
     while (SDL_PollEvent(&event) != 0) {
@@ -419,21 +352,17 @@ int PumpEvents() {
     if (!quitRequested) {
         detail::Renderer();  // the window, if the pause did not make it
     }
-#ifdef __EMSCRIPTEN__
-    // A page must not wait here: its entry stops calling frames while it is hidden or blurred.
-    return quitRequested ? -1 : 0;
-#endif
     bool waited = false;
-    while (!quitRequested && !WindowActive()) {
+    while (!quitRequested && detail::HoldsWhileInactive() && !WindowActive()) {
         waited = true;
         if (SDL_WaitEventTimeout(&event, kInactiveWaitMs) != 0) {
             HandleEvent(event);
         }
     }
     if (waited) {
-        // The time away is no frame's cost, and no frame is owed for it.
-        GetPacer().Restart();
+        detail::RestartFramePacing();
     }
+    detail::TakeKeyboard();
     return quitRequested ? -1 : 0;
 }
 
@@ -446,17 +375,7 @@ void PresentBackBuffer() {
         SDL_RenderFlush(backend.renderer);
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser's animation frames pace the page; a few milliseconds after the frame prepare
-    // files and glyphs for later ones.
-    SDL_RenderPresent(backend.renderer);
-    RunIdleWork(Clock::now() + std::chrono::milliseconds(4));
-#else
-    // Shown at once: the wait came before the frame (PumpEvents).
-    GetPacer().FrameReady();
-    SDL_RenderPresent(backend.renderer);
-    GetPacer().FramePresented();
-#endif
+    detail::ShowFrame(backend.renderer);
 }
 
 void StopPlatform() {
@@ -486,11 +405,15 @@ void SleepMilliseconds(int milliseconds) {
             return;
         }
         const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);
-        if (!RunIdleWork(step)) {
+        if (!detail::RunIdleWork(step)) {
             // Nothing to do until the background decodes another file.
             detail::GetDecodeAhead().WaitForProgress(step);
         }
     }
+}
+
+void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
+    detail::RunFrameLoop(frame, stop, context, startPauseMs);
 }
 
 void PrepareFiles(const char* const* paths, int count) {
@@ -500,7 +423,7 @@ void PrepareFiles(const char* const* paths, int count) {
             list.emplace_back(paths[i]);
         }
     }
-    detail::GetDecodeAhead().Start(list);
+    detail::GetDecodeAhead().Start(list, detail::HasThreads());
 }
 
 void UseHeadless(HeadlessVideo video, bool loopbackAudio) {

@@ -3,7 +3,6 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "scenes/game_main/game_main_scene.h"
-#include "scenes/title/title_scene.h"
 
 namespace {
 
@@ -48,12 +47,21 @@ void GameMainForOneScene::DrawCountdown() {
     }
 }
 
+// In draw order: what is drawn later lies on top.
 void GameMainForOneScene::DrawDriving() {
-    const int cx = width / 2;
-    const int cy = height / 2;
-    const double h = height;
-    DrawPicture(cx, cy, backgroundImage);
+    DrawPicture(width / 2, height / 2, backgroundImage);
+    DrawRoadLines();
+    DrawObstacles();
+    DrawBuildings();
+    DrawBus();
+    DrawBusStops();
+    DrawReadouts();
+    DrawCutIn();
+    DrawProgress();
+}
 
+void GameMainForOneScene::DrawRoadLines() {
+    const double h = height;
     for (int i = 0; i < roadLineCount; ++i) {
         const RoadLine& line = roadLines[i];
         if (line.active && line.y > horizonY) {
@@ -61,7 +69,10 @@ void GameMainForOneScene::DrawDriving() {
             DrawPicture(width - line.x, line.y, lineRightImage, line.y / h);
         }
     }
+}
 
+void GameMainForOneScene::DrawObstacles() {
+    const double h = height;
     // Second picture for remainders 0 to 5 (and for negative times), first for 6 to 9.
     const int phase = elapsedFrames % 10 > 5 ? 0 : 1;
     for (int i = 0; i < obstacleCount; ++i) {
@@ -77,7 +88,10 @@ void GameMainForOneScene::DrawDriving() {
             DrawPicture(o.x, o.y, pair[phase], o.y / h * 1.4);
         }
     }
+}
 
+void GameMainForOneScene::DrawBuildings() {
+    const double h = height;
     // From the last slot down, so a lower slot lies on top.
     for (int i = buildingCount - 1; i >= 0; --i) {
         const Building& b = buildings[i];
@@ -85,16 +99,22 @@ void GameMainForOneScene::DrawDriving() {
             DrawPicture(b.x, b.y, buildingImages[b.kind][b.side == 0 ? 0 : 1], b.y / h);
         }
     }
+}
 
+void GameMainForOneScene::DrawBus() {
     // The bus blinks while the hit timer runs.
-    if (hitTimer <= 0 || elapsedFrames % 10 > 5) {
-        if (Difficulty == 0) {
-            DrawPicture(bus.x, bus.y, easyBusImage);
-        } else if (Difficulty == 1) {
-            DrawPicture(bus.x, bus.y, hardBusImage);
-        }
+    if (hitTimer > 0 && elapsedFrames % 10 <= 5) {
+        return;
     }
+    if (record.Difficulty == 0) {
+        DrawPicture(bus.x, bus.y, easyBusImage);
+    } else if (record.Difficulty == 1) {
+        DrawPicture(bus.x, bus.y, hardBusImage);
+    }
+}
 
+void GameMainForOneScene::DrawBusStops() {
+    const double h = height;
     for (int i = 0; i < busStopCount; ++i) {
         const BusStop& stop = busStops[i];
         if (stop.active) {
@@ -102,13 +122,19 @@ void GameMainForOneScene::DrawDriving() {
             DrawPicture(stop.x, stop.y, busStopImage, stop.y / h * 1.8);
         }
     }
+}
 
+void GameMainForOneScene::DrawReadouts() {
     const platform::Colour white = platform::PackColor(255, 255, 255);
     platform::DrawTextFormatted(30, 20, white, "進んだ距離%lld", static_cast<long long>(distance));
     platform::DrawTextFormatted(320, 20, white, "経過時間%lld",
                                 static_cast<long long>(elapsedFrames / 60));
+}
 
-    // The cut-in's timer is counted here, after Update has read it.
+// The cut-in's timer is counted here, after Update has read it.
+void GameMainForOneScene::DrawCutIn() {
+    const int cx = width / 2;
+    const int cy = height / 2;
     if (cutInInKind >= 0 && cutInInKind < kCutInKinds && cutInTimer > 30) {
         cutInTimer -= 1;
         DrawPicture(cx, cy, cutInImages[cutInInKind][0]);
@@ -117,7 +143,10 @@ void GameMainForOneScene::DrawDriving() {
         DrawPicture(cx, cy, cutInImages[cutInOutKind][1]);
         cutInTimer -= 1;
     }
+}
 
+void GameMainForOneScene::DrawProgress() {
+    const int cx = width / 2;
     DrawPicture(cx, height - 35, barImage);
     const std::int64_t progress = distance * 300 / goalDistance;
     DrawPicture(cx - 150 + static_cast<int>(progress), height - 35, iconImage);

@@ -5,9 +5,6 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "scenes/title/title_scene.h"
-
-std::int32_t LastRunFrames = 0;
 
 namespace {
 
@@ -24,20 +21,25 @@ constexpr DifficultyParameters kHard = {30, 50000, 700, 0.05, 0.6};
 
 }  // namespace
 
-GameMainForOneScene::GameMainForOneScene()
+GameMainForOneScene::GameMainForOneScene(RunRecord& shared)
     : obstacleCount(50),
       busStopCount(10),
       buildingCount(50),
       roadLineCount(50),
       maxSpeed(15),
       spawnDepth(1000),
-      horizonY(40) {}
+      horizonY(40),
+      record(shared) {}
 
 void GameMainForOneScene::Enter() {
-    using namespace game_files;
     platform::SetTextSize(24);
     platform::SetWindowClientSize(480, 640);
+    LoadRunFiles();
+    StartRun();
+}
 
+void GameMainForOneScene::LoadRunFiles() {
+    using namespace game_files;
     LoadTiles(kCar, carImages);
     LoadTiles(kCow, cattleImages);
     LoadTiles(kTruck, truckImages);
@@ -81,12 +83,14 @@ void GameMainForOneScene::Enter() {
     cutInSound = LoadSound(kBoardingChime);
     goalSound = LoadSound(kGoalFanfare);
     musicSound = LoadSound(kDrivingMusic);
+}
 
+void GameMainForOneScene::StartRun() {
     // The intro (countdown and start) is heard once per run.
-    SetLoopPosition(kDrivingMusic, musicSound);
+    game_files::SetLoopPosition(game_files::kDrivingMusic, musicSound);
     platform::PlaySoundHandle(musicSound, platform::kPlayLooped, 1);
 
-    const DifficultyParameters& p = Difficulty == 0 ? kEasy : kHard;
+    const DifficultyParameters& p = record.Difficulty == 0 ? kEasy : kHard;
     obstacleSpawnAcc = 0;
     busStopSpawnAcc = 0;
     buildingSpawnAcc = 0;

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
+#include "app/run_record.h"
 #include "app/scene.h"
-
-// The finished run's elapsed frames, for the result screen.
-extern std::int32_t LastRunFrames;
 
 enum ObstacleKind { Cattle = 0, Car = 1, Truck = 2 };
 enum RunState { StartCountdown = 0, Countdown = 1, Driving = 2, Finished = 3 };
@@ -54,7 +52,8 @@ struct Bus {
 
 class GameMainForOneScene final : public Scene {
 public:
-    GameMainForOneScene();
+    // A run reads the difficulty from record and leaves its time there.
+    explicit GameMainForOneScene(RunRecord& shared);
 
     void Enter() override;
     void Update() override;
@@ -135,6 +134,18 @@ private:
     void Collide();
     void PickUp();
     void UpdateFinished();
+    void LoadRunFiles();
+    void StartRun();
     void DrawCountdown();
     void DrawDriving();
+    void DrawRoadLines();
+    void DrawObstacles();
+    void DrawBuildings();
+    void DrawBus();
+    void DrawBusStops();
+    void DrawReadouts();
+    void DrawCutIn();
+    void DrawProgress();
+
+    RunRecord& record;
 };

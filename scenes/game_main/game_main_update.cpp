@@ -1,12 +1,12 @@
 // The frame update of a run: countdown, driving, finish.
 #include <cstdlib>
 
+#include "app/scene_keys.h"
 #include "app/scene_manager.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "scenes/game_main/game_main_scene.h"
-#include "scenes/title/title_scene.h"
 
 namespace {
 
@@ -284,9 +284,9 @@ void GameMainForOneScene::ChangeLane() {
 void GameMainForOneScene::ChangeSpeed() {
     // Quick up to the band, slow above it.
     if (bus.speed > kSpeedBand) {
-        bus.acceleration = Difficulty == 0 ? 0.01 : 0.05;
+        bus.acceleration = record.Difficulty == 0 ? 0.01 : 0.05;
     } else {
-        bus.acceleration = Difficulty == 0 ? 0.05 : 0.15;
+        bus.acceleration = record.Difficulty == 0 ? 0.05 : 0.15;
     }
     if (Held(platform::key::kSpace)) {
         bus.speed -= bus.brakeDeceleration;
@@ -347,8 +347,8 @@ void GameMainForOneScene::PickUp() {
 
 void GameMainForOneScene::UpdateFinished() {
     if (Held(platform::key::kSpace) && !spaceWasDown) {
-        LastRunFrames = static_cast<std::int32_t>(elapsedFrames);
-        manager->ChangeScene("ResultForOne");
+        record.LastRunFrames = static_cast<std::int32_t>(elapsedFrames);
+        manager->ChangeScene(scene_keys::kResult);
     }
     spaceWasDown = Held(platform::key::kSpace);
 }

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "app/file_loads.h"
+#include "app/scene_keys.h"
 #include "app/scene_manager.h"
 #include "platform/input.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "scenes/game_main/game_main_scene.h"
 
 void ResultSceneForOne::Enter() {
     resultImage = game_files::LoadPicture(game_files::kResultScreen);
@@ -18,7 +18,7 @@ void ResultSceneForOne::Enter() {
 void ResultSceneForOne::Update() {
     platform::SetTextSize(128);
     if (platform::IsKeyHeld(platform::key::kSpace) == 1 && !spaceWasDown) {
-        manager->ChangeScene("Title");
+        manager->ChangeScene(scene_keys::kTitle);
     }
     spaceWasDown = platform::IsKeyHeld(platform::key::kSpace) == 1;
 }
@@ -32,7 +32,7 @@ void ResultSceneForOne::Draw() {
     const int cx = width / 2;
     const int cy = height / 2;
     platform::DrawImageCentered(cx, cy, 1.0, 0, resultImage, 1, 0);
-    const std::int32_t seconds = LastRunFrames / 60;
+    const std::int32_t seconds = record.LastRunFrames / 60;
     // Keep the number roughly centred whatever its length.
     int shift = -150;
     if (seconds / 10 == 0) {

@@ -1,13 +1,12 @@
 #include "scenes/title/title_scene.h"
 
 #include "app/file_loads.h"
+#include "app/scene_keys.h"
 #include "app/scene_manager.h"
 #include "platform/input.h"
 #include "platform/picture.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-
-std::int32_t Difficulty = 0;
 
 namespace {
 
@@ -79,12 +78,12 @@ void TitleScene::Update() {
             lastInputTest = Held(platform::key::kSpace);
             break;
         case TitleState::StartEasy:
-            Difficulty = 0;
-            manager->ChangeScene("GameMainForOne");
+            record.Difficulty = 0;
+            manager->ChangeScene(scene_keys::kGameMain);
             break;
         case TitleState::StartHard:
-            Difficulty = 1;
-            manager->ChangeScene("GameMainForOne");
+            record.Difficulty = 1;
+            manager->ChangeScene(scene_keys::kGameMain);
             break;
     }
 }

@@ -1,17 +1,16 @@
 // The title: a blinking prompt, then the easy / hard choice.
 #pragma once
 
-#include <cstdint>
-
+#include "app/run_record.h"
 #include "app/scene.h"
 
 enum class TitleState { PressAnyKey, ChooseDifficulty, StartEasy, StartHard };
 
-// The chosen difficulty: 0 easy, 1 hard. Written by the title before it starts a run.
-extern std::int32_t Difficulty;
-
 class TitleScene final : public Scene {
 public:
+    // The title writes the chosen difficulty into record before it starts a run.
+    explicit TitleScene(RunRecord& shared) : record(shared) {}
+
     void Enter() override;
     void Update() override;
     void Draw() override;
@@ -31,4 +30,7 @@ public:
     int cursorImage = 0;
     int titleMusic = 0;
     int buttonSound = 0;
+
+private:
+    RunRecord& record;
 };

@@ -30,7 +30,8 @@ int Find(const Strings& calls, const std::string& prefix, size_t from = 0) {
 
 TEST_F(FrameLoop, FailedStartReturnsMinusOneBeforeAnySceneExists) {
     fake::SetStartResult(-1);
-    EXPECT_EQ(RunGame(), -1);
+    Game game;
+    EXPECT_EQ(RunGame(game), -1);
     EXPECT_EQ(
         fake::CallStrings(),
         (Strings{"SetLogFileEnabled(0)", "SetWindowedMode(1)", "SetWindowCaption(\"Marumichi\")",
@@ -40,7 +41,8 @@ TEST_F(FrameLoop, FailedStartReturnsMinusOneBeforeAnySceneExists) {
 
 TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
     fake::SetPumpScript([](int call) { return call < 2 ? 0 : -1; });
-    EXPECT_EQ(RunGame(), 0);
+    Game game;
+    EXPECT_EQ(RunGame(game), 0);
     const Strings calls =
         fake::CallStrings({"StartPlatform", "SelectBackBuffer", "SetClearColor",
                            "SetTransparentColor", "PlaySoundHandle", "SleepMilliseconds",
@@ -58,7 +60,8 @@ TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
 
 TEST_F(FrameLoop, StartUpHasEveryFileDecodedAheadInTheOrderTheScenesLoadThem) {
     fake::SetPumpScript([](int) { return -1; });
-    EXPECT_EQ(RunGame(), 0);
+    Game game;
+    EXPECT_EQ(RunGame(game), 0);
     const Strings calls = fake::CallStrings({"StartPlatform", "PrepareFiles", "LoadSoundFile"});
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0], "StartPlatform()");
@@ -77,7 +80,8 @@ TEST_F(FrameLoop, StartUpHasEveryFileDecodedAheadInTheOrderTheScenesLoadThem) {
 
 TEST_F(FrameLoop, CloseDuringThePauseDrawsNothing) {
     fake::SetPumpScript([](int) { return -1; });
-    EXPECT_EQ(RunGame(), 0);
+    Game game;
+    EXPECT_EQ(RunGame(game), 0);
     EXPECT_TRUE(fake::CallStrings({"ClearBackBuffer", "DrawImageCentered"}).empty());
     EXPECT_EQ(fake::CallStrings().back(), "StopPlatform()");
 }
@@ -93,7 +97,8 @@ TEST_F(FrameLoop, TheLeavingSceneDrawsOnceMoreAfterTheNewSceneIsEntered) {
         }
         return call < 6 ? 0 : -1;
     });
-    RunGame();
+    Game game;
+    RunGame(game);
     const Strings calls =
         fake::CallStrings({"ClearBackBuffer", "PresentBackBuffer", "StopSoundHandle", "SetTextSize",
                            "DrawImageCentered", "FillRect"});

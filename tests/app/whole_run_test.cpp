@@ -7,6 +7,7 @@
 
 #include "allocation_counter.h"
 #include "app/game.h"
+#include "app/scene_keys.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/input.h"
 
@@ -25,6 +26,7 @@ struct Observed {
     std::vector<std::string> scenes;  // currentKey at each change
     std::vector<int> gameStates;      // the driving scene's state at each change
     std::int64_t finalElapsed = 0;
+    RunRecord record;  // what the scenes handed on, at the end
     int hits = 0;
     int pickups = 0;
     int frames = 0;
@@ -71,7 +73,7 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
                 ++step;
                 break;
             case 5:
-                if (scene == "GameMainForOne" && run.state == Driving) {
+                if (scene == scene_keys::kGameMain && run.state == Driving) {
                     // Pull in at a stop: go left and brake when one comes level.
                     bool stopNear = false;
                     for (const BusStop& s : run.busStops) {
@@ -86,7 +88,7 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
                         fake::SetKeyHeld(platform::key::kRight, true);
                     }
                 }
-                if (scene == "GameMainForOne" && run.state == Finished && ++wait > 30) {
+                if (scene == scene_keys::kGameMain && run.state == Finished && ++wait > 30) {
                     fake::SetKeyHeld(platform::key::kSpace, true);
                     ++step;
                 }
@@ -99,7 +101,7 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
                 ++step;
                 break;
             case 8:
-                if (scene == "Title")
+                if (scene == scene_keys::kTitle)
                     ++step;
                 break;
         }
@@ -119,7 +121,7 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
             lastScene = game.manager->currentKey;
             seen.scenes.push_back(lastScene);
         }
-        if (lastScene == "GameMainForOne" && game.gameMain->state != lastState) {
+        if (lastScene == scene_keys::kGameMain && game.gameMain->state != lastState) {
             lastState = game.gameMain->state;
             seen.gameStates.push_back(lastState);
             if (lastState == Finished) {
@@ -127,6 +129,7 @@ Observed PlayCycle(int difficulty, std::uint32_t randomState) {
             }
         }
     }
+    seen.record = game.record;
     fake::SetRecording(true);
     StopGame(game);
     return seen;
@@ -136,12 +139,12 @@ TEST(WholeRun, EasyAndHardRunsGoFromTitleThroughResultAndBack) {
     for (int difficulty = 0; difficulty <= 1; ++difficulty) {
         SCOPED_TRACE(difficulty);
         const Observed seen = PlayCycle(difficulty, 12345u + std::uint32_t(difficulty));
-        EXPECT_EQ(seen.scenes,
-                  (std::vector<std::string>{"Title", "GameMainForOne", "ResultForOne", "Title"}));
+        EXPECT_EQ(seen.scenes, (std::vector<std::string>{scene_keys::kTitle, scene_keys::kGameMain,
+                                                         scene_keys::kResult, scene_keys::kTitle}));
         EXPECT_EQ(seen.gameStates,
                   (std::vector<int>{StartCountdown, Countdown, Driving, Finished}));
-        EXPECT_EQ(Difficulty, difficulty);
-        EXPECT_EQ(LastRunFrames, seen.finalElapsed);
+        EXPECT_EQ(seen.record.Difficulty, difficulty);
+        EXPECT_EQ(seen.record.LastRunFrames, seen.finalElapsed);
         EXPECT_GT(seen.hits, 0);
         EXPECT_GT(seen.pickups, 0);
         EXPECT_EQ(seen.allocatingFrames, 0);
@@ -149,7 +152,7 @@ TEST(WholeRun, EasyAndHardRunsGoFromTitleThroughResultAndBack) {
         EXPECT_GT(seen.frames, difficulty == 0 ? 25000 / 15 : 50000 / 30);
         EXPECT_EQ(fake::CallStrings().back(), "StopPlatform()");
         std::printf("difficulty %d: %d frames, %d hits, %d pickups, time %d s\n", difficulty,
-                    seen.frames, seen.hits, seen.pickups, LastRunFrames / 60);
+                    seen.frames, seen.hits, seen.pickups, seen.record.LastRunFrames / 60);
     }
 }
 

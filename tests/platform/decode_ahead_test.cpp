@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -84,11 +85,24 @@ struct Loaded {
     std::string errors;
 };
 
-Loaded LoadAll(const Files& files, bool ahead) {
+enum class Ahead {
+    kNo,
+    kOnAThread,  // as on a desktop
+    kBetween,    // as in a page, without threads: a file at a time while there is nothing to do
+};
+
+Loaded LoadAll(const Files& files, Ahead ahead) {
     Loaded run;
-    if (ahead) {
-        const std::vector<const char*> list = files.List();
+    const std::vector<const char*> list = files.List();
+    if (ahead == Ahead::kOnAThread) {
         platform::PrepareFiles(list.data(), static_cast<int>(list.size()));
+    } else if (ahead == Ahead::kBetween) {
+        auto& decoder = platform::detail::GetDecodeAhead();
+        decoder.Start(std::vector<std::string>(list.begin(), list.end()), false);
+        // Some files are ready before their loads, some are not reached yet.
+        for (int i = 0; i < 4; ++i) {
+            decoder.WaitForProgress(std::chrono::steady_clock::now());
+        }
     }
     platform::UseHeadless(platform::HeadlessVideo::kSoft, true);
     EXPECT_EQ(platform::StartPlatform(), 0);
@@ -120,16 +134,19 @@ Loaded LoadAll(const Files& files, bool ahead) {
 
 TEST(DecodeAhead, LoadsGiveWhatTheyGiveWithoutIt) {
     Files files;
-    const Loaded plain = LoadAll(files, false);
-    const Loaded ahead = LoadAll(files, true);
+    const Loaded plain = LoadAll(files, Ahead::kNo);
     EXPECT_EQ(plain.handles, (std::vector<int>{0, 1, 2, 0, -1, -1, 3, 4, 5, 1, 0}));
-    EXPECT_EQ(ahead.handles, plain.handles);
-    EXPECT_EQ(ahead.frame, plain.frame);
-    EXPECT_EQ(ahead.sound, plain.sound);
-    // The same lines, one for each broken file, once.
-    EXPECT_EQ(ahead.errors, plain.errors);
     EXPECT_NE(plain.errors.find("broken.png: not a PNG"), std::string::npos) << plain.errors;
     EXPECT_NE(plain.errors.find("cut.ogg: "), std::string::npos) << plain.errors;
+    for (const Ahead way : {Ahead::kOnAThread, Ahead::kBetween}) {
+        SCOPED_TRACE(way == Ahead::kOnAThread ? "on a thread" : "without threads");
+        const Loaded ahead = LoadAll(files, way);
+        EXPECT_EQ(ahead.handles, plain.handles);
+        EXPECT_EQ(ahead.frame, plain.frame);
+        EXPECT_EQ(ahead.sound, plain.sound);
+        // The same lines, one for each broken file, once.
+        EXPECT_EQ(ahead.errors, plain.errors);
+    }
 }
 
 TEST(DecodeAhead, StoppingMidwayLeavesNothingBehind) {
@@ -161,7 +178,7 @@ TEST(DecodeAhead, ALoadWaitsForItsFileBeingDecoded) {
         SCOPED_TRACE(round);
         platform::UseHeadless(platform::HeadlessVideo::kNone, true);
         ASSERT_EQ(platform::StartPlatform(), 0);
-        platform::detail::GetDecodeAhead().Start({song, cut});
+        platform::detail::GetDecodeAhead().Start({song, cut}, true);
         testing::internal::CaptureStderr();
         EXPECT_EQ(platform::LoadSoundFile(cut.c_str(), 3, -1), -1);
         const int handle = platform::LoadSoundFile(song.c_str(), 3, -1);

@@ -14,18 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The fonts the cases are made of: the system's on Linux, copies beside the tests on Windows.
+// The fonts the cases are made of, copied beside the tests by the build.
 fs::path Font(const char* name) {
-#ifdef _WIN32
     char* base = SDL_GetBasePath();
     const fs::path folder = base != nullptr ? fs::path(base) : fs::path();
     SDL_free(base);
     return folder / name;
-#else
-    const std::string file = name;
-    return file.starts_with("DejaVu") ? fs::path("/usr/share/fonts/truetype/dejavu") / file
-                                      : fs::path("/usr/share/fonts/opentype/ipafont-gothic") / file;
-#endif
 }
 
 std::vector<std::uint32_t> Readouts() {

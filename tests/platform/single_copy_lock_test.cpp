@@ -2,28 +2,19 @@
 // holder lets go or ends, and names independent of each other.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/sdl/system.h"
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
 using platform::detail::SingleCopyLock;
 
-// A name of this process's own, so that a running game or a parallel test is left alone.
+// A name of this run's own, so that a running game or a parallel test is left alone.
 std::string TestName(const char* what) {
-#ifdef _WIN32
-    const int process = _getpid();
-#else
-    const int process = getpid();
-#endif
-    return std::string("marumichi-test-") + what + "-" + std::to_string(process);
+    static const std::string run = std::to_string(std::random_device{}());
+    return std::string("marumichi-test-") + what + "-" + run;
 }
 
 TEST(SingleCopyLock, OnlyOneHolderUntilReleased) {

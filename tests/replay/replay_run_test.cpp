@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_keys.h"
 #include "tests/replay/replay_files.h"
 
 namespace {
@@ -33,10 +34,10 @@ std::string TestName() {
 // "Title:PressAnyKey", "GameMainForOne:2", "ResultForOne": where the game stood after a frame.
 std::string Where(const json& line) {
     const std::string scene = line["scene"];
-    if (scene == "Title") {
+    if (scene == scene_keys::kTitle) {
         return scene + ":" + line["title"]["state"].get<std::string>();
     }
-    if (scene == "GameMainForOne") {
+    if (scene == scene_keys::kGameMain) {
         return scene + ":" + std::to_string(line["game"]["state"].get<int>());
     }
     return scene;

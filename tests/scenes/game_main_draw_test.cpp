@@ -123,7 +123,7 @@ TEST_F(DrivingDraw, TheBusBlinksWhileTheHitTimerRunsAndFollowsTheDifficulty) {
                   {1, 100, 9, true}, {1, 1, 10, false}, {0, 100, -6, false}, {0, -5, 3, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(::testing::Message() << c.difficulty << " " << c.hitTimer << " " << c.frames);
-        Difficulty = c.difficulty;
+        run->record.Difficulty = c.difficulty;
         s().hitTimer = c.hitTimer;
         s().elapsedFrames = c.frames;
         const int bus = c.difficulty == 0 ? s().easyBusImage : s().hardBusImage;
@@ -132,7 +132,6 @@ TEST_F(DrivingDraw, TheBusBlinksWhileTheHitTimerRunsAndFollowsTheDifficulty) {
             std::find(drawn.begin(), drawn.end(), Picture(240, 520, "1", bus)) != drawn.end();
         EXPECT_EQ(found, c.drawn);
     }
-    Difficulty = 0;
 }
 
 TEST_F(DrivingDraw, ReadOutsShowDistanceAndWholeSecondsIncludingNegative) {

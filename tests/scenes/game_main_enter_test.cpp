@@ -108,7 +108,7 @@ TEST(DrivingEnter, ASecondRunResetsTheRunButKeepsHitTimerCutInAndKeyFlags) {
     s.spaceWasDown = true;
     ASSERT_TRUE(s.rightWasDown);
     ASSERT_GT(s.distance, 0);
-    run->manager.ChangeScene("GameMainForOne");
+    run->manager.ChangeScene(scene_keys::kGameMain);
     EXPECT_EQ(s.distance, 0);
     EXPECT_EQ(s.elapsedFrames, 0);
     EXPECT_EQ(s.countdownFrames, 0);

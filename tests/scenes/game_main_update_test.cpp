@@ -433,8 +433,8 @@ TEST_F(DrivingFrame, GoalFinishesTheRunAndSpaceLeavesForTheResult) {
     EXPECT_EQ(run->result.entered, 0);
     Update("space");
     EXPECT_EQ(run->result.entered, 1);
-    EXPECT_EQ(LastRunFrames, finalFrames);
-    EXPECT_EQ(run->manager.currentKey, "ResultForOne");
+    EXPECT_EQ(run->record.LastRunFrames, finalFrames);
+    EXPECT_EQ(run->manager.currentKey, scene_keys::kResult);
     EXPECT_TRUE(s().spaceWasDown);
 }
 
@@ -446,7 +446,7 @@ TEST_F(DrivingFrame, SpaceHeldAtTheGoalLeavesAtOnceOnTheFirstRunOnly) {
     Update("space");
     EXPECT_EQ(run->result.entered, 1);
     // Second run: the press that left the first run is still remembered.
-    run->manager.ChangeScene("GameMainForOne");
+    run->manager.ChangeScene(scene_keys::kGameMain);
     run->StartDriving();
     s().distance = 25001;
     Update("space");
@@ -467,7 +467,7 @@ TEST_F(DrivingFrame, BonusesCanMakeTheRunsTimeNegative) {
     s().cutInTimer = 0;
     Update("-");
     Update("space");
-    EXPECT_EQ(LastRunFrames, -498);
+    EXPECT_EQ(run->record.LastRunFrames, -498);
 }
 
 TEST_F(DrivingFrame, EngineSoundEveryFrameAbove4) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_files.h"
+#include "app/run_record.h"
+#include "app/scene_keys.h"
 #include "scene_rig.h"
 
 namespace {
@@ -10,18 +12,19 @@ namespace {
 struct ResultRig {
     ResultRig() {
         fake::Reset();
-        manager.AddScene(&title, "Title");
-        manager.AddScene(&result, "ResultForOne");
-        manager.ChangeScene("ResultForOne");
+        manager.AddScene(&title, scene_keys::kTitle);
+        manager.AddScene(&result, scene_keys::kResult);
+        manager.ChangeScene(scene_keys::kResult);
     }
     void Frame(const std::string& keys) {
         rig::HoldKeys(keys);
         result.Update();
         result.Draw();
     }
+    RunRecord record;
     SceneManager manager;
     rig::StandInScene title;
-    ResultSceneForOne result;
+    ResultSceneForOne result{record};
 };
 
 // The time ends at x = 318 at the latest, short of the picture's "秒" (the fake's face is 64
@@ -40,7 +43,7 @@ TEST(Result, ShowsWholeSecondsInRedShiftedByDigitCount) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.frames);
         ResultRig r;
-        LastRunFrames = c.frames;
+        r.record.LastRunFrames = c.frames;
         fake::ClearCalls();
         r.Frame("space");
         const std::vector<std::string> calls =
@@ -65,7 +68,7 @@ TEST(Result, SpaceStillHeldFromTheRunMustBeReleasedFirst) {
     r.Frame("-");
     r.Frame("space");
     EXPECT_EQ(r.title.entered, 2);
-    EXPECT_EQ(r.manager.currentKey, "Title");
+    EXPECT_EQ(r.manager.currentKey, scene_keys::kTitle);
     EXPECT_EQ(fake::TextSize(), 128);  // stays in force after leaving
 }
 

@@ -77,8 +77,9 @@ inline int CountCalls(const std::string& prefix) {
 
 #include <memory>
 
+#include "app/run_record.h"
+#include "app/scene_keys.h"
 #include "scenes/game_main/game_main_scene.h"
-#include "scenes/title/title_scene.h"
 
 namespace rig {
 
@@ -87,11 +88,11 @@ namespace rig {
 struct Driving {
     explicit Driving(int difficulty) {
         fake::Reset();
-        Difficulty = difficulty;
-        manager.AddScene(&title, "Title");
-        manager.AddScene(&scene, "GameMainForOne");
-        manager.AddScene(&result, "ResultForOne");
-        manager.ChangeScene("GameMainForOne");
+        record.Difficulty = difficulty;
+        manager.AddScene(&title, scene_keys::kTitle);
+        manager.AddScene(&scene, scene_keys::kGameMain);
+        manager.AddScene(&result, scene_keys::kResult);
+        manager.ChangeScene(scene_keys::kGameMain);
     }
 
     // Skips the countdown: the next Update is a driving frame.
@@ -109,9 +110,10 @@ struct Driving {
         scene.Draw();
     }
 
+    RunRecord record;
     SceneManager manager;
     StandInScene title;
-    GameMainForOneScene scene;
+    GameMainForOneScene scene{record};
     StandInScene result;
 };
 

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/game_files.h"
+#include "app/run_record.h"
+#include "app/scene_keys.h"
 #include "scene_rig.h"
 
 namespace {
@@ -18,17 +20,17 @@ protected:
     // A new manager and scenes, as at start-up: the title is entered.
     void Fresh() {
         fake::Reset();
-        Difficulty = -7;  // proves the title writes it
         world = std::make_unique<World>();
-        world->manager.AddScene(&world->title, "Title");
-        world->manager.AddScene(&world->game, "GameMainForOne");
+        world->record.Difficulty = -7;  // proves the title writes it
+        world->manager.AddScene(&world->title, scene_keys::kTitle);
+        world->manager.AddScene(&world->game, scene_keys::kGameMain);
     }
 
     // Runs one Update and Draw per frame of the script, as the frame loop does, while the title
     // is current.
     void Play(const std::string& script) {
         for (const std::string& frame : rig::Frames(script)) {
-            if (manager().currentKey != "Title") {
+            if (manager().currentKey != scene_keys::kTitle) {
                 break;
             }
             rig::HoldKeys(frame);
@@ -38,8 +40,9 @@ protected:
     }
 
     struct World {
+        RunRecord record;
         SceneManager manager;
-        TitleScene title;
+        TitleScene title{record};
         rig::StandInScene game;
     };
     std::unique_ptr<World> world;
@@ -114,7 +117,7 @@ TEST_F(Title, InputSequences) {
             rig::CountCalls("PlaySoundHandle(" + rig::Quoted(game_files::kMenuBlip) + ",0,1,1)"),
             c.buttonSounds);
         EXPECT_EQ(game().entered == 1, c.changed);
-        EXPECT_EQ(manager().currentKey, c.changed ? "GameMainForOne" : "Title");
+        EXPECT_EQ(manager().currentKey, c.changed ? scene_keys::kGameMain : scene_keys::kTitle);
     }
 }
 
@@ -122,10 +125,10 @@ TEST_F(Title, ConfirmedChoiceWritesDifficultyBeforeTheChangeAndStopsTheMusic) {
     for (int hard = 0; hard <= 1; ++hard) {
         Fresh();
         Play(hard == 1 ? "z - right - space" : "z - - space");
-        EXPECT_EQ(Difficulty, -7);
+        EXPECT_EQ(world->record.Difficulty, -7);
         fake::ClearCalls();
         Play("space");
-        EXPECT_EQ(Difficulty, hard);
+        EXPECT_EQ(world->record.Difficulty, hard);
         EXPECT_EQ(game().entered, 1);
         // Exit stopped the title music; the title still drew itself alone this frame.
         EXPECT_EQ(fake::CallStrings({"StopSoundHandle", "DrawImageCentered", "SetBlend"}),

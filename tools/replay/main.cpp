@@ -270,8 +270,8 @@ bool CheckOutputs(const Options& options, std::int64_t frames, std::string& erro
     return true;
 }
 
-int Run(const Options& options, std::int64_t frames, const replay::Script& script) {
-    Outputs out;
+// Opens the outputs the options name: 0, or the tool's exit status with the reason said.
+int OpenOutputs(const Options& options, Outputs& out) {
     std::string error;
     bool notRegular = false;
     if (!options.trace.empty()) {
@@ -299,7 +299,13 @@ int Run(const Options& options, std::int64_t frames, const replay::Script& scrip
         }
         out.haveAudio = true;
     }
+    return 0;
+}
 
+// The game from start-up for the given frames, each frame's keys from the script, writing what
+// the outputs want after every frame. False, with the reason in error, at the first failure.
+bool Play(const Options& options, std::int64_t frames, const replay::Script& script, Outputs& out,
+          std::string& error) {
     replay::FrameCalls calls;
     calls.random.reserve(4096);
     calls.sounds.reserve(256);
@@ -313,8 +319,8 @@ int Run(const Options& options, std::int64_t frames, const replay::Script& scrip
 
     Game game;
     if (!StartGame(game)) {
-        std::fprintf(stderr, "marumichi-replay: the platform could not be started\n");
-        return kExitFailed;
+        error = "the platform could not be started";
+        return false;
     }
     std::string line;
     line.reserve(16384);
@@ -357,18 +363,32 @@ int Run(const Options& options, std::int64_t frames, const replay::Script& scrip
     StopGame(game);
     platform::ObserveRandom(nullptr, nullptr);
     platform::ObserveSound(nullptr, nullptr);
-    if (ok && out.haveAudio) {
-        ok = out.audio.Close(error);
+    return ok;
+}
+
+// Finishes the files written; false, with the reason in error, when one cannot be.
+bool CloseOutputs(const Options& options, Outputs& out, std::string& error) {
+    if (out.haveAudio && !out.audio.Close(error)) {
+        return false;
     }
-    if (ok && out.trace != nullptr) {
+    if (out.trace != nullptr) {
         const bool closed = std::fclose(out.trace) == 0;
         out.trace = nullptr;
         if (!closed) {
             error = replay::Quote(options.trace, replay::kQuotedPath) + ": " + std::strerror(errno);
-            ok = false;
+            return false;
         }
     }
-    if (!ok) {
+    return true;
+}
+
+int Run(const Options& options, std::int64_t frames, const replay::Script& script) {
+    Outputs out;
+    if (const int status = OpenOutputs(options, out); status != 0) {
+        return status;
+    }
+    std::string error;
+    if (!Play(options, frames, script, out, error) || !CloseOutputs(options, out, error)) {
         std::fprintf(stderr, "marumichi-replay: %s\n", error.c_str());
         return kExitFailed;
     }

@@ -118,6 +118,19 @@ void WriteTitle(Json& j, const TitleScene& title) {
     j.Close('}');
 }
 
+// A pool's active slots in slot order, each written by write(index, slot).
+template <typename Slot, typename Write>
+void WriteSlots(Json& j, const char* name, const Slot* slots, int count, Write write) {
+    j.Key(name);
+    j.Open('[');
+    for (int i = 0; i < count; ++i) {
+        if (slots[i].active) {
+            write(i, slots[i]);
+        }
+    }
+    j.Close(']');
+}
+
 void WriteGame(Json& j, const GameMainForOneScene& g) {
     j.Key("game");
     j.Open('{');
@@ -163,42 +176,18 @@ void WriteGame(Json& j, const GameMainForOneScene& g) {
     j.Key("spaceWasDown");
     j.Bool(g.spaceWasDown);
 
-    j.Key("obstacles");
-    j.Open('[');
-    for (int i = 0; i < g.obstacleCount; ++i) {
-        const Obstacle& o = g.obstacles[i];
-        if (o.active) {
-            j.Ints({i, o.x, o.y, o.size, o.kind, o.lane});
-        }
-    }
-    j.Close(']');
-    j.Key("busStops");
-    j.Open('[');
-    for (int i = 0; i < g.busStopCount; ++i) {
-        const BusStop& s = g.busStops[i];
-        if (s.active) {
-            j.Ints({i, s.x, s.y});
-        }
-    }
-    j.Close(']');
-    j.Key("buildings");
-    j.Open('[');
-    for (int i = 0; i < g.buildingCount; ++i) {
-        const Building& b = g.buildings[i];
-        if (b.active) {
-            j.Ints({i, b.x, b.y, b.kind, b.side});
-        }
-    }
-    j.Close(']');
-    j.Key("roadLines");
-    j.Open('[');
-    for (int i = 0; i < g.roadLineCount; ++i) {
-        const RoadLine& r = g.roadLines[i];
-        if (r.active) {
-            j.Ints({i, r.x, r.y});
-        }
-    }
-    j.Close(']');
+    WriteSlots(j, "obstacles", g.obstacles, g.obstacleCount, [&](int i, const Obstacle& o) {
+        j.Ints({i, o.x, o.y, o.size, o.kind, o.lane});
+    });
+    WriteSlots(j, "busStops", g.busStops, g.busStopCount, [&](int i, const BusStop& s) {
+        j.Ints({i, s.x, s.y});
+    });
+    WriteSlots(j, "buildings", g.buildings, g.buildingCount, [&](int i, const Building& b) {
+        j.Ints({i, b.x, b.y, b.kind, b.side});
+    });
+    WriteSlots(j, "roadLines", g.roadLines, g.roadLineCount, [&](int i, const RoadLine& r) {
+        j.Ints({i, r.x, r.y});
+    });
     j.Close('}');
 }
 
@@ -214,9 +203,9 @@ void FormatTraceLine(std::int64_t frame, KeyMask keys, const Game& game, const F
     j.Key("scene");
     j.String(game.manager->currentKey.c_str());
     j.Key("difficulty");
-    j.Int(Difficulty);
+    j.Int(game.record.Difficulty);
     j.Key("lastRunFrames");
-    j.Int(LastRunFrames);
+    j.Int(game.record.LastRunFrames);
     j.Key("keys");
     j.Open('[');
     for (int k = 0; k < kKeyKinds; ++k) {

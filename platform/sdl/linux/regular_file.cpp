@@ -35,4 +35,39 @@ std::FILE* OpenRegularFile(const char* path, std::string& reason) {
     return nullptr;
 }
 
+// Opened without blocking, then looked at: what is opened is what is checked.
+std::FILE* OpenToolFile(const char* path, bool write, std::string& reason, bool& notRegular) {
+    const int flags = (write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    notRegular = false;
+    const int fd = open(path, flags, 0666);
+    if (fd < 0) {
+        // A FIFO without a reader refuses a non-blocking open for writing.
+        notRegular = errno == ENXIO || errno == EISDIR;
+        reason = notRegular ? "not a regular file" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        notRegular = true;
+        reason = "not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    if ((write && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, 0) != 0) {
+        reason = std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, write ? "wb" : "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        close(fd);
+    }
+    return file;
+}
+
+bool PathsNameOneFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return a == b;
+}
+
 }  // namespace platform::detail

@@ -1,13 +1,18 @@
-// The page's frame loop: the browser's animation frames, thinned to 60 game frames a second.
-#include "platform/browser.h"
-
+// What a page does that a desktop window does not: its frames are the browser's animation
+// frames, thinned to 60 game frames a second; it stops while hidden or in the background; and it
+// has one thread, which must never block.
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <chrono>
+
+#include "platform/sdl/backend.h"
 #include "platform/sdl/frame_gate.h"
+#include "platform/sdl/system.h"
 #include "platform/window.h"
 
-namespace platform {
+namespace platform::detail {
 
 namespace {
 
@@ -22,7 +27,7 @@ struct Loop {
     bool hidden = false;
     bool blurred = false;
     int frames = 0;
-    detail::FrameGate gate;
+    FrameGate gate;
 };
 
 Loop& L() {
@@ -99,14 +104,19 @@ void AnimationFrame(void*) {
     ++loop.frames;
 }
 
+// After a frame the game has a few milliseconds to prepare files and glyphs for later ones.
+constexpr auto kIdleAfterFrame = std::chrono::milliseconds(4);
+
 }  // namespace
 
-void RunInBrowser(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
+// The pause counts from the page's opening (the page's clock starts there): the player has
+// already watched the files load.
+void RunFrameLoop(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
     Loop& loop = L();
     loop.frame = frame;
     loop.stop = stop;
     loop.context = context;
-    loop.pauseEndsMs = emscripten_get_now() + startPauseMs;
+    loop.pauseEndsMs = startPauseMs;
     loop.hidden = PageHidden() != 0;
     ListenForSoundResume();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
@@ -116,20 +126,43 @@ void RunInBrowser(void (*frame)(void*), void (*stop)(void*), void* context, int 
     emscripten_set_main_loop_arg(AnimationFrame, nullptr, 0, EM_FALSE);
 }
 
-int BrowserFrameCount() {
-    return L().frames;
+// The animation frame already came at its moment.
+void WaitForFrameStart() {}
+
+void ShowFrame(SDL_Renderer* renderer) {
+    SDL_RenderPresent(renderer);
+    RunIdleWork(std::chrono::steady_clock::now() + kIdleAfterFrame);
 }
 
-}  // namespace platform
+// The browser shows the canvas at its own refresh. Vsync stays as SDL made it: turned off, it
+// would have emscripten call the frames on timers instead of at animation frames.
+void ChooseFramePacing(SDL_Renderer* /*renderer*/, SDL_Window* /*window*/) {}
+
+bool HoldsWhileInactive() {
+    return false;
+}
+
+void RestartFramePacing() {
+    L().gate.Restart();
+}
+
+// A page scales its canvas to the room it has.
+void CheckScreenHoldsWindow(SDL_Window* /*window*/, int /*width*/, int /*height*/) {}
+
+bool HasThreads() {
+    return false;
+}
+
+}  // namespace platform::detail
 
 // For the page and its tests, as Module._marumichi_frame_count() and so on.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int marumichi_frame_count() {
-    return platform::BrowserFrameCount();
+    return platform::detail::L().frames;
 }
 
 EMSCRIPTEN_KEEPALIVE int marumichi_audio_state() {
-    return platform::SoundState();
+    return platform::detail::SoundState();
 }
 }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "platform/sdl/system.h"
 
@@ -35,6 +36,33 @@ std::FILE* OpenRegularFile(const char* path, std::string& reason) {
     }
     std::fclose(file);
     return nullptr;
+}
+
+// Windows has no FIFOs in its file system: a look before the open is enough.
+std::FILE* OpenToolFile(const char* path, bool write, std::string& reason, bool& notRegular) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    notRegular = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    if (notRegular) {
+        reason = "not a regular file";
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path, write ? "wb" : "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+    }
+    return file;
+}
+
+// Names that differ only in case are one file there.
+bool PathsNameOneFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::wstring x = a.wstring(), y = b.wstring();
+    for (std::wstring* s : {&x, &y}) {
+        for (wchar_t& c : *s) {
+            c = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+        }
+    }
+    return x == y;
 }
 
 }  // namespace platform::detail
