@@ -1,5 +1,5 @@
 // Every file the game loads, as plain data, and the only place that names one: the asset
-// generator writes exactly these, the game has them decoded in the background from start-up in
+// generator writes exactly these, the game has them decoded ahead of their loads from start-up in
 // this order, the scenes load them by their entries (app/file_loads.h), and the preview and the
 // tests read them from here. The entries are grouped by the scene that loads them, in the order
 // it loads them; the constants are named after what each file shows or sounds like, whatever its

@@ -11,7 +11,9 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Called once, when the scene is added to a manager.
+    // Called once, when the scene is added to a manager, before its first Enter. Part of every
+    // scene's contract with the manager, as name is, though none of the game's scenes needs
+    // either yet.
     virtual void Init() {}
     // Called each time the scene becomes current: load assets, reset state.
     virtual void Enter() = 0;
@@ -22,7 +24,7 @@ public:
 
     virtual ~Scene() = default;
 
-    std::string name;
+    std::string name;  // the key it was added under
     SceneManager* manager = nullptr;
     int width = 480;
     int height = 640;

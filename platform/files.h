@@ -4,11 +4,13 @@
 namespace platform {
 
 // The pictures and sounds the game will load, in the order it first needs them. From this call
-// on, the platform decodes them in the background, so that a later load usually finds its file
-// ready: a load returns exactly what it would have returned anyway, in the window as headless,
-// waiting for its own file only if it must (a close or a signal ends the wait). The title's files
-// come first in the game's list, so they are ready within the start-up pause. Call once the
-// platform has started; StopPlatform ends the decoding at once.
+// on, the platform decodes them ahead of their loads, so that a later load usually finds its
+// file ready: on a thread of its own on a desktop; in a browser, whose page has one thread, a
+// file at a time in the start-up pause and in what is left of each frame. A load returns exactly
+// what it would have returned anyway, in the window as headless, waiting for its own file only
+// if it must (a close or a signal ends the wait). The title's files come first in the game's
+// list, so they are ready within the start-up pause. Call once the platform has started;
+// StopPlatform ends the decoding at once.
 //
 // Loads open regular files only (never a pipe or a device, which could block), and refuse
 // pictures past 256 MiB of pixels in all and sounds past five minutes at 44.1 kHz each

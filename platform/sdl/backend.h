@@ -44,7 +44,7 @@ SDL_Renderer* Renderer();
 bool RunIdleWork(std::chrono::steady_clock::time_point until);
 
 class DecodeAhead;
-// The files the game said it will load, decoding in the background.
+// The files the game said it will load, decoded ahead of their loads.
 DecodeAhead& GetDecodeAhead();
 // For a load that waits on a file or decodes it: true once the window was closed or a signal
 // asked the game to end, so that it can give up at once. Looks at the window's news every few

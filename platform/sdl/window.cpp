@@ -406,7 +406,7 @@ void SleepMilliseconds(int milliseconds) {
         }
         const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);
         if (!detail::RunIdleWork(step)) {
-            // Nothing to do until the background decodes another file.
+            // Nothing to do until another file is decoded (without threads, by this call).
             detail::GetDecodeAhead().WaitForProgress(step);
         }
     }
