@@ -107,6 +107,18 @@ async function openGame(browser, url, {viewport, beforeLoad, warmUp} = {}) {
     return {page, messages, started};
 }
 
+// The scene keys as app/scene_keys.h names them: {kTitle: 'Title', ...}, and in kAll's order,
+// whose places the page's _marumichi_scene() answers with.
+function sceneKeys() {
+    const header = fs.readFileSync(path.join(__dirname, '../../app/scene_keys.h'), 'utf8');
+    const names = {};
+    for (const [, constant, key] of header.matchAll(/const char\* (k\w+) = "(\w+)";/g)) {
+        names[constant] = key;
+    }
+    const all = /kAll\[\] = \{([^}]*)\}/.exec(header)[1].split(',').map((c) => names[c.trim()]);
+    return {names, all};
+}
+
 function frameCount(page) { return page.evaluate(() => window.Module._marumichi_frame_count()); }
 
 function scene(page) { return page.evaluate(() => window.Module._marumichi_scene()); }
@@ -278,6 +290,7 @@ function busLane(shot, busPicture, busY = 520) {
 }
 
 module.exports = {
+    sceneKeys,
     launch,
     openGame,
     frameCount,

@@ -27,15 +27,12 @@ const RUN_SEED_NUMBER = 1;
 const COUNTDOWN_AT = 60;  // game frames into the run scene: the countdown, no random numbers yet
 const DRIVING_AT = 900;   // well into the drive, obstacles and all
 const RUN_FRAMES = 9000;  // what tests/replay/scripts/easy.txt allows an easy run
+// The page answers with a scene's place in the game's list of keys; traces name the keys.
+const KEYS = lib.sceneKeys();
 const SCENE = {
-    title: 0,
-    run: 1,
-    result: 2
-};
-const SCENE_NAMES = {
-    Title: 0,
-    GameMainForOne: 1,
-    ResultForOne: 2
+    title: KEYS.all.indexOf(KEYS.names.kTitle),
+    run: KEYS.all.indexOf(KEYS.names.kGameMain),
+    result: KEYS.all.indexOf(KEYS.names.kResult),
 };
 
 const refs = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-web-refs-'));
@@ -63,7 +60,7 @@ async function sceneEntries(traceFile) {
         const scene = /"scene":"([A-Za-z]+)"/.exec(line)[1];
         const frame = Number(/"frame":(\d+)/.exec(line)[1]);
         if (scene !== last && frame > 0) {
-            entries[SCENE_NAMES[scene]] = entries[SCENE_NAMES[scene]] ?? frame;
+            entries[KEYS.all.indexOf(scene)] = entries[KEYS.all.indexOf(scene)] ?? frame;
         }
         last = scene;
     }

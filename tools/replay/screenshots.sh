@@ -9,15 +9,21 @@ out="$here/../../docs/screenshots"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# A scene's key as the game names it (app/scene_keys.h).
+key() { sed -n "s/.* $1 = \"\(.*\)\";/\1/p" "$here/../../app/scene_keys.h"; }
+title=$(key kTitle)
+game=$(key kGameMain)
+result=$(key kResult)
+
 # name, frame, and what the frame's trace line must show (an extended regular expression).
 shots=(
-    "title      250  \"scene\":\"Title\".*\"state\":\"PressAnyKey\""
+    "title      250  \"scene\":\"$title\".*\"state\":\"PressAnyKey\""
     "difficulty 265  \"state\":\"ChooseDifficulty\",.*\"difficultyCursor\":1,"
-    "countdown  300  \"scene\":\"GameMainForOne\".*\"game\":\\{\"state\":1,"
+    "countdown  300  \"scene\":\"$game\".*\"game\":\\{\"state\":1,"
     "driving    2795 \"game\":\\{\"state\":2,.*\"cutInTimer\":0,.*\"busStops\":\\[\\[.*\"buildings\":\\[\\["
     "cutin      986  \"cutInTimer\":(9[0-9]|1[01][0-9]),"
-    "finish     5210 \"scene\":\"GameMainForOne\".*\"game\":\\{\"state\":3,"
-    "result     5530 \"scene\":\"ResultForOne\",\"difficulty\":1,\"lastRunFrames\":[1-5][0-9]{3},"
+    "finish     5210 \"scene\":\"$game\".*\"game\":\\{\"state\":3,"
+    "result     5530 \"scene\":\"$result\",\"difficulty\":1,\"lastRunFrames\":[1-5][0-9]{3},"
 )
 frames=$(for s in "${shots[@]}"; do read -r _ frame _ <<<"$s"; printf '%s,' "$frame"; done)
 ./marumichi-replay --script "$here/scripts/screenshots.txt" --seed 1 --video soft \
