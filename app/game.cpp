@@ -24,15 +24,16 @@ bool StartGame(Game& game) {
     platform::SetWindowSizePolicy(false, false);
     platform::SetScreenMode(960, 640, 32, 60);
     platform::SetWindowClientSize(480, 640);
-    if (platform::StartPlatform() == -1) {
-        return false;
-    }
-    // Every file the scenes will load, decoded from now on while the title shows.
+    // Every file the scenes will load, decoded from now on: the title's first, while the
+    // platform starts, so that the title's loads find them ready.
     std::vector<const char*> files;
     for (const game_files::GameFile& file : game_files::kAll) {
         files.push_back(file.path);
     }
     platform::PrepareFiles(files.data(), static_cast<int>(files.size()));
+    if (platform::StartPlatform() == -1) {
+        return false;
+    }
     platform::SelectBackBuffer();
     platform::SetClearColor(0, 0, 55);
     platform::SetTransparentColor(128, 128, 128);

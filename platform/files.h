@@ -9,8 +9,9 @@ namespace platform {
 // file at a time in the start-up pause and in what is left of each frame. A load returns exactly
 // what it would have returned anyway, in the window as headless, waiting for its own file only
 // if it must (a close or a signal ends the wait). The title's files come first in the game's
-// list, so they are ready within the start-up pause. Call once the platform has started;
-// StopPlatform ends the decoding at once.
+// list, so they are ready within the start-up pause. Call before StartPlatform, so that the
+// decoding goes on while the platform starts; a StartPlatform that fails, and StopPlatform, end
+// it at once.
 //
 // Loads open regular files only (never a pipe or a device, which could block), and refuse
 // pictures past 256 MiB of pixels in all and sounds past five minutes at 44.1 kHz each

@@ -294,6 +294,7 @@ int StartPlatform() {
     quitRequested = false;
     if (backend.headless) {
         if (!StartHeadless()) {
+            detail::GetDecodeAhead().Stop();
             return -1;
         }
     } else {
@@ -301,11 +302,13 @@ int StartPlatform() {
         if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
             Report("another copy is already running");
             detail::ShowOtherCopy();
+            detail::GetDecodeAhead().Stop();
             return -1;
         }
         if (!StartVideo()) {
             ReleaseVideo();
             GetLock().Release();
+            detail::GetDecodeAhead().Stop();
             return -1;
         }
     }

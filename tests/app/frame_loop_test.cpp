@@ -36,7 +36,9 @@ TEST_F(FrameLoop, FailedStartReturnsMinusOneBeforeAnySceneExists) {
         fake::CallStrings(),
         (Strings{"SetLogFileEnabled(0)", "SetWindowedMode(1)", "SetWindowCaption(\"Marumichi\")",
                  "SetWindowSizePolicy(0,0)", "SetScreenMode(960,640,32,60)",
-                 "SetWindowClientSize(480,640)", "StartPlatform()"}));
+                 "SetWindowClientSize(480,640)",
+                 "PrepareFiles(" + std::to_string(std::size(game_files::kAll)) + ")",
+                 "StartPlatform()"}));
 }
 
 TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
@@ -64,8 +66,9 @@ TEST_F(FrameLoop, StartUpHasEveryFileDecodedAheadInTheOrderTheScenesLoadThem) {
     EXPECT_EQ(RunGame(game), 0);
     const Strings calls = fake::CallStrings({"StartPlatform", "PrepareFiles", "LoadSoundFile"});
     ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "StartPlatform()");
-    EXPECT_EQ(calls[1], "PrepareFiles(" + std::to_string(std::size(game_files::kAll)) + ")");
+    // Decoding goes on while the platform starts.
+    EXPECT_EQ(calls[0], "PrepareFiles(" + std::to_string(std::size(game_files::kAll)) + ")");
+    EXPECT_EQ(calls[1], "StartPlatform()");
     // The title's loads come first on the list, in the order the title makes them.
     const Strings& files = fake::PreparedFiles();
     Strings titleLoads;
