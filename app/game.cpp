@@ -1,5 +1,8 @@
 #include "app/game.h"
 
+#include <array>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/game_files.h"
@@ -13,8 +16,35 @@
 #include "platform/window.h"
 
 namespace {
+
 // Between start-up and the first frame: nothing is drawn or read, the title music plays.
 constexpr int kStartPauseMs = 1000;
+
+game_files::Scene FilesOf(const std::string& key) {
+    if (key == scene_keys::kGameMain) {
+        return game_files::Scene::kDriving;
+    }
+    return key == scene_keys::kResult ? game_files::Scene::kResult : game_files::Scene::kTitle;
+}
+
+// Whether the scene under key has all its files, said to the player while it has not.
+bool SceneFilesArrived(const std::string& key, void* context) {
+    Game& game = *static_cast<Game*>(context);
+    std::array<const char*, std::size(game_files::kAll)> paths{};
+    int count = 0;
+    for (const game_files::GameFile& file : game_files::kAll) {
+        if (file.scene == FilesOf(key)) {
+            paths[static_cast<std::size_t>(count++)] = file.path;
+        }
+    }
+    const bool arrived = platform::FilesArrived(paths.data(), count);
+    if (arrived == game.waitingForFiles) {
+        game.waitingForFiles = !arrived;
+        platform::ShowWaitingForFiles(game.waitingForFiles);
+    }
+    return arrived;
+}
+
 }  // namespace
 
 bool StartGame(Game& game) {
@@ -39,6 +69,8 @@ bool StartGame(Game& game) {
     platform::SetTransparentColor(128, 128, 128);
 
     game.manager = std::make_unique<SceneManager>();
+    game.manager->canEnter = &SceneFilesArrived;
+    game.manager->canEnterContext = &game;
     game.title = std::make_unique<TitleScene>(game.record);
     game.manager->AddScene(game.title.get(), scene_keys::kTitle);
     game.gameMain = std::make_unique<GameMainForOneScene>(game.record);
@@ -57,7 +89,11 @@ void RunFrame(Game& game) {
     input::UpdateInputCounters();
     // The scene current now also draws this frame, even if its Update changes the scene.
     Scene* scene = game.manager->Find(game.manager->currentKey);
-    scene->Update();
+    if (game.manager->pendingKey.empty()) {
+        scene->Update();
+    } else {
+        game.manager->EnterPending();
+    }
     scene->Draw();
     platform::PresentBackBuffer();
 }

@@ -17,6 +17,9 @@ struct Game {
     std::unique_ptr<TitleScene> title;
     std::unique_ptr<GameMainForOneScene> gameMain;
     std::unique_ptr<ResultSceneForOne> result;
+    // A scene is entered once all its files are there: the game waits meanwhile (a page's files
+    // after the title's arrive while the title shows).
+    bool waitingForFiles = false;
 };
 
 // Makes the platform settings, starts the platform and creates and adds the scenes (the title
@@ -24,7 +27,9 @@ struct Game {
 bool StartGame(Game& game);
 
 // One frame: clear, input counters, Update and Draw of the scene current at the frame's start,
-// present.
+// present. While a change of scene waits for its files, no scene is updated: the scene it would
+// leave is drawn, and once they are there the change is made and that scene draws once more, as
+// in any frame that changes the scene.
 void RunFrame(Game& game);
 
 // Stops the platform and releases the manager's table.

@@ -21,6 +21,24 @@ void SceneManager::ChangeScene(std::string key) {
         platform::Report("no scene named %s; the scene stays as it is", key.c_str());
         return;
     }
+    if (canEnter != nullptr && !canEnter(key, canEnterContext)) {
+        pendingKey = std::move(key);
+        return;
+    }
+    pendingKey.clear();
+    Change(next, std::move(key));
+}
+
+bool SceneManager::EnterPending() {
+    Scene* next = Find(pendingKey);
+    if (next == nullptr || (canEnter != nullptr && !canEnter(pendingKey, canEnterContext))) {
+        return false;
+    }
+    Change(next, std::exchange(pendingKey, {}));
+    return true;
+}
+
+void SceneManager::Change(Scene* next, std::string key) {
     if (Scene* current = Find(currentKey)) {
         current->Exit();
     }

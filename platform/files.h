@@ -19,4 +19,12 @@ namespace platform {
 // too much fails with its line instead of filling the memory.
 void PrepareFiles(const char* const* paths, int count);
 
+// Whether every one of the files is there to load. On a desktop all of them are there from the
+// start; a page's files after the title's arrive while the title shows.
+bool FilesArrived(const char* const* paths, int count);
+
+// The game waits for files to arrive (true), or waits no longer (false): a page shows how far
+// its loading has got.
+void ShowWaitingForFiles(bool waiting);
+
 }  // namespace platform

@@ -24,6 +24,8 @@ struct State {
     int startResult = 0;
     int pumpCalls = 0;
     std::function<int(int)> pumpScript;
+    int arrivalCalls = 0;
+    std::function<bool(int)> arrivalScript;
     std::uint8_t keys[256] = {};
     int pads[5] = {};
     bool mouse = false;
@@ -138,6 +140,9 @@ void SetStartResult(int result) {
 }
 void SetPumpScript(std::function<int(int)> script) {
     Fake().pumpScript = std::move(script);
+}
+void SetArrivalScript(std::function<bool(int call)> script) {
+    Fake().arrivalScript = std::move(script);
 }
 void SetKeyHeld(int scanCode, bool held) {
     Fake().keys[scanCode & 255] = held ? 1 : 0;
@@ -282,6 +287,20 @@ void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int sta
         frame(context);
     }
     stop(context);
+}
+
+bool FilesArrived(const char* const* paths, int count) {
+    if (Recording()) {
+        Record("FilesArrived", {double(count)}, count > 0 && paths != nullptr ? paths[0] : "");
+    }
+    const int call = Fake().arrivalCalls++;
+    return Fake().arrivalScript ? Fake().arrivalScript(call) : true;
+}
+
+void ShowWaitingForFiles(bool waiting) {
+    if (Recording()) {
+        Record("ShowWaitingForFiles", {waiting ? 1.0 : 0.0});
+    }
 }
 
 void PrepareFiles(const char* const* paths, int count) {

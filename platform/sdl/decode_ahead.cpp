@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/sdl/system.h"
+
 namespace platform::detail {
 
 namespace {
@@ -83,7 +85,8 @@ void DecodeAhead::Work() {
 bool DecodeAhead::DecodeNext() {
     Entry* next = nullptr;
     for (Entry& entry : entries_) {
-        if (entry.state == State::kQueued) {
+        // A file still on its way is decoded once it is there.
+        if (entry.state == State::kQueued && !FileStillComing(entry.path.c_str())) {
             next = &entry;
             break;
         }

@@ -123,6 +123,13 @@ bool ShowErrorDialog(const char* sentence, std::string& reason);
 
 // --- Opening the game's files ------------------------------------------------------------------
 
+// True while a file the game will load is still on its way: never on a desktop, whose files are
+// all there from the start; in a page, a file after the title's until it has arrived.
+bool FileStillComing(const char* path);
+
+// The game waits for files (true) or no longer (false): a page shows how far its loading has got.
+void ShowWaitingForFiles(bool waiting);
+
 // A picture or sound opened for binary reading, only if it is a regular file, and never waiting
 // on anything else: a pipe or device put in a file's place could block the opening thread for
 // good. Null with the reason: "missing", "a folder, not a file", "not a regular file", "empty",

@@ -419,6 +419,19 @@ void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int sta
     detail::RunFrameLoop(frame, stop, context, startPauseMs);
 }
 
+bool FilesArrived(const char* const* paths, int count) {
+    for (int i = 0; paths != nullptr && i < count; ++i) {
+        if (paths[i] != nullptr && detail::FileStillComing(paths[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ShowWaitingForFiles(bool waiting) {
+    detail::ShowWaitingForFiles(waiting);
+}
+
 void PrepareFiles(const char* const* paths, int count) {
     std::vector<std::string> list;
     for (int i = 0; paths != nullptr && i < count; ++i) {

@@ -18,6 +18,14 @@ protected:
     void SetUp() override { fake::Reset(); }
 };
 
+int CountDrivingFiles() {
+    int count = 0;
+    for (const game_files::GameFile& file : game_files::kAll) {
+        count += file.scene == game_files::Scene::kDriving ? 1 : 0;
+    }
+    return count;
+}
+
 // The index of the first call string starting with prefix at or after from, or -1.
 int Find(const Strings& calls, const std::string& prefix, size_t from = 0) {
     for (size_t i = from; i < calls.size(); ++i) {
@@ -32,13 +40,12 @@ TEST_F(FrameLoop, FailedStartReturnsMinusOneBeforeAnySceneExists) {
     fake::SetStartResult(-1);
     Game game;
     EXPECT_EQ(RunGame(game), -1);
-    EXPECT_EQ(
-        fake::CallStrings(),
-        (Strings{"SetLogFileEnabled(0)", "SetWindowedMode(1)", "SetWindowCaption(\"Marumichi\")",
-                 "SetWindowSizePolicy(0,0)", "SetScreenMode(960,640,32,60)",
-                 "SetWindowClientSize(480,640)",
-                 "PrepareFiles(" + std::to_string(std::size(game_files::kAll)) + ")",
-                 "StartPlatform()"}));
+    EXPECT_EQ(fake::CallStrings(),
+              (Strings{"SetLogFileEnabled(0)", "SetWindowedMode(1)",
+                       "SetWindowCaption(\"Marumichi\")", "SetWindowSizePolicy(0,0)",
+                       "SetScreenMode(960,640,32,60)", "SetWindowClientSize(480,640)",
+                       "PrepareFiles(" + std::to_string(std::size(game_files::kAll)) + ")",
+                       "StartPlatform()"}));
 }
 
 TEST_F(FrameLoop, StartUpEntersTheTitleThenPausesThenRunsFramesUntilClosed) {
@@ -117,6 +124,50 @@ TEST_F(FrameLoop, TheLeavingSceneDrawsOnceMoreAfterTheNewSceneIsEntered) {
     // Frame 6: the driving scene's first Update (countdown) and Draw (darkened background).
     EXPECT_EQ(calls[titleDraw + 2], "ClearBackBuffer()");
     EXPECT_NE(Find(calls, "FillRect(0,0,480,640", titleDraw), -1);
+}
+
+// A run whose files have not all arrived (a page's come while the title shows): the title stays
+// on the screen, no scene is updated and none entered, and the player is shown the loading;
+// once they are there, the change is made as in any frame that changes the scene.
+TEST_F(FrameLoop, ARunWaitsForItsFilesShowingTheTitle) {
+    fake::SetPumpScript([](int call) {
+        fake::ReleaseAllKeys();
+        if (call == 0 || call == 3) {
+            fake::SetKeyHeld(platform::key::kSpace, true);  // any key, then Space in frame 4
+        }
+        return call < 12 ? 0 : -1;
+    });
+    // Asked at Space (frame 5) and in each frame after: there at the fourth asking.
+    fake::SetArrivalScript([](int call) { return call >= 3; });
+    Game game;
+    RunGame(game);
+    const Strings calls = fake::CallStrings({"FilesArrived", "ShowWaitingForFiles",
+                                             "ClearBackBuffer", "StopSoundHandle", "SetTextSize",
+                                             "LoadImageTiles", "FillRect", "PresentBackBuffer"});
+    const std::string asked = "FilesArrived(\"" + std::string(game_files::kCar.path) + "\"," +
+                              std::to_string(CountDrivingFiles()) + ")";
+    const int first = Find(calls, asked);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(calls[first + 1], "ShowWaitingForFiles(1)");
+    // Two frames wait: each asks again and draws nothing but the title.
+    for (int frame = 0, at = first + 3; frame < 2; ++frame, at += 3) {
+        EXPECT_EQ(calls[at], "ClearBackBuffer()");
+        EXPECT_EQ(calls[at + 1], asked);
+        EXPECT_EQ(calls[at + 2], "PresentBackBuffer()");
+    }
+    // The third: they are there; the title's Exit, the run's Enter and its loads, then the
+    // title's own picture once more.
+    const int arrived = first + 9;
+    EXPECT_EQ(calls[arrived], "ClearBackBuffer()");
+    EXPECT_EQ(calls[arrived + 1], asked);
+    EXPECT_EQ(calls[arrived + 2], "ShowWaitingForFiles(0)");
+    EXPECT_EQ(calls[arrived + 3],
+              "StopSoundHandle(\"" + std::string(game_files::kTitleMusic.path) + "\",1)");
+    EXPECT_EQ(calls[arrived + 4], "SetTextSize(24)");
+    EXPECT_EQ(Find(calls, "LoadImageTiles(", first), arrived + 5) << "a run's file loaded before";
+    // And the run goes on from the next frame.
+    EXPECT_NE(Find(calls, "FillRect(0,0,480,640", arrived), -1);
+    EXPECT_EQ(fake::CallStrings({"ShowWaitingForFiles"}).size(), 2u);
 }
 
 }  // namespace

@@ -73,4 +73,33 @@ TEST(SceneManager, ChangeToAnUnknownKeyChangesNothing) {
         (std::vector<std::string>{"Report(\"no scene named Nowhere; the scene stays as it is\")"}));
 }
 
+// A scene that may not be entered yet is not: the current scene stays, untouched, until the
+// waiting change may be made.
+TEST(SceneManager, AChangeThatMayNotBeMadeYetWaits) {
+    std::vector<std::string> journal;
+    JournalScene a(journal, "a"), b(journal, "b");
+    SceneManager manager;
+    bool ready = false;
+    manager.canEnter = [](const std::string& key, void* context) {
+        return key != "B" || *static_cast<bool*>(context);
+    };
+    manager.canEnterContext = &ready;
+    manager.AddScene(&a, "A");
+    manager.AddScene(&b, "B");
+    journal.clear();
+    manager.ChangeScene("B");
+    EXPECT_FALSE(manager.EnterPending());
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(manager.currentKey, "A");
+    EXPECT_EQ(manager.pendingKey, "B");
+    ready = true;
+    EXPECT_TRUE(manager.EnterPending());
+    EXPECT_FALSE(manager.EnterPending());
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Exit@A", "b.Enter@B"}));
+    EXPECT_TRUE(manager.pendingKey.empty());
+    // Changes that may be made at once are made at once, as without the gate.
+    manager.ChangeScene("A");
+    EXPECT_EQ(manager.currentKey, "A");
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
-// What a desktop window does that a page does not: the frame loop is the game's own, paced to
-// 60 frames a second by the game, held while the window is inactive, on threads of its own.
-// Windows borrows this file.
+// What a desktop game does that a page does not: the frame loop is the game's own, paced to 60
+// frames a second by the game and held while the window is inactive; it has threads; and its
+// files are all there from the start. Windows borrows this file.
 #include <SDL.h>
 
 #include <chrono>
@@ -106,5 +106,11 @@ void CheckScreenHoldsWindow(SDL_Window* window, int width, int height) {
 bool HasThreads() {
     return true;
 }
+
+bool FileStillComing(const char* /*path*/) {
+    return false;
+}
+
+void ShowWaitingForFiles(bool /*waiting*/) {}
 
 }  // namespace platform::detail

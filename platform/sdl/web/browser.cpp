@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <chrono>
 
@@ -28,6 +29,7 @@ struct Loop {
     bool blurred = false;
     int frames = 0;
     FrameGate gate;
+    bool allFilesArrived = false;
 };
 
 Loop& L() {
@@ -59,6 +61,12 @@ EM_JS(int, SoundState, (), {
 });
 
 EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
+
+// The page shows how far its loading has got while the game waits for files.
+EM_JS(void, ShowPageWaiting, (int waiting), {
+    if (Module['showWaiting'])
+        Module['showWaiting'](waiting != 0);
+});
 
 void Pause(bool hidden, bool blurred) {
     Loop& loop = L();
@@ -153,6 +161,17 @@ bool HasThreads() {
     return false;
 }
 
+// The title's files come packed before the game starts, the rest while the title shows; the page
+// says when all have arrived.
+bool FileStillComing(const char* path) {
+    struct stat status {};
+    return !L().allFilesArrived && stat(path, &status) != 0;
+}
+
+void ShowWaitingForFiles(bool waiting) {
+    ShowPageWaiting(waiting ? 1 : 0);
+}
+
 }  // namespace platform::detail
 
 // For the page and its tests, as Module._marumichi_frame_count() and so on.
@@ -164,5 +183,10 @@ EMSCRIPTEN_KEEPALIVE int marumichi_frame_count() {
 
 EMSCRIPTEN_KEEPALIVE int marumichi_audio_state() {
     return platform::detail::SoundState();
+}
+
+// Called by the page once every file of the game is in its file system.
+EMSCRIPTEN_KEEPALIVE void marumichi_files_arrived() {
+    platform::detail::L().allFilesArrived = true;
 }
 }
