@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drawn_text.h"
 #include "app/game_files.h"
 #include "app/input_counters.h"
 #include "app/scene_keys.h"
@@ -77,10 +78,10 @@ bool StartGame(Game& game) {
     game.manager->AddScene(game.gameMain.get(), scene_keys::kGameMain);
     game.result = std::make_unique<ResultSceneForOne>(game.record);
     game.manager->AddScene(game.result.get(), scene_keys::kResult);
-    // The characters of the driving read-outs and of the result's time: made during the pause,
-    // so no frame waits for them, and the face is chosen to have them.
-    platform::PrepareText(24, "進んだ距離経過時間-0123456789");
-    platform::PrepareText(128, "-0123456789");
+    // Made during the pause, so no frame waits for them, and the face is chosen to have them.
+    for (const drawn_text::Characters& text : drawn_text::kAll) {
+        platform::PrepareText(text.size, text.characters);
+    }
     return true;
 }
 

@@ -1,8 +1,8 @@
 # The browser build (emcmake, libraries from scripts/web-deps.sh; see scripts/web.sh): the game
 # as marumichi.js + .wasm + .data for a page, the replay tool as marumichi-replay.js for node.
 
-# img/, snd/ and the font to pack beside the page (the native build's generated files).
-set(MARUMICHI_WEB_DATA "" CACHE PATH "Folder with img/, snd/ and ipag.ttf to pack into marumichi.data")
+# img/, snd/ and the face to pack beside the page (the native build's generated files).
+set(MARUMICHI_WEB_DATA "" CACHE PATH "Folder with img/, snd/ and a .ttf face to pack into marumichi.data")
 
 function(marumichi_web_page target)
     # Emitted as .js: the page is written by hand (packaging/web/), and emscripten's own page
@@ -19,8 +19,14 @@ function(marumichi_web_page target)
         # Mounted at the root, which is the game's working folder: it finds img/ and snd/ there.
         target_link_options(${target} PRIVATE
             "SHELL:--preload-file ${MARUMICHI_WEB_DATA}/img@/img"
-            "SHELL:--preload-file ${MARUMICHI_WEB_DATA}/snd@/snd"
-            "SHELL:--preload-file ${MARUMICHI_WEB_DATA}/ipag.ttf@/ipag.ttf")
+            "SHELL:--preload-file ${MARUMICHI_WEB_DATA}/snd@/snd")
+        # The face under its own name: the game looks for the cut face's and the original's.
+        file(GLOB faces CONFIGURE_DEPENDS ${MARUMICHI_WEB_DATA}/*.ttf)
+        foreach(face ${faces})
+            get_filename_component(face_name ${face} NAME)
+            target_link_options(${target} PRIVATE
+                "SHELL:--preload-file ${face}@/${face_name}")
+        endforeach()
         file(GLOB_RECURSE web_data CONFIGURE_DEPENDS ${MARUMICHI_WEB_DATA}/*)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_data})
     endif()

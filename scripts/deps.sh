@@ -10,7 +10,7 @@ packages=(
     fonts-dejavu-core
     libgtest-dev googletest
     xvfb xfonts-base xdotool x11-utils libxtst-dev
-    nlohmann-json3-dev imagemagick
+    nlohmann-json3-dev imagemagick python3-fonttools
     dpkg-dev file lintian desktop-file-utils appstream
 )
 

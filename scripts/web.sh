@@ -50,12 +50,14 @@ version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
 nice -n 15 cmake --build "$out/native" -j2 --target marumichi_assets marumichi-replay
 
-# What the page packs: the generated img/ and snd/, and the face the Windows zip ships too.
-font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+# What the page packs: the generated img/ and snd/, and the face the Windows zip ships too, cut
+# to the game's characters (MARUMICHI_WEB_FONT=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+# packs the original instead).
+font=${MARUMICHI_WEB_FONT:-$out/native/font/marumichi-gothic.ttf}
 data=$out/data
 rm -rf "$data" && mkdir -p "$data"
 cp -r "$out/native/img" "$out/native/snd" "$data/"
-cp "$font" "$data/ipag.ttf"
+cp "$font" "$data/"
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 # CMake keeps what pkg-config found: other libraries, a build of its own.
@@ -111,7 +113,8 @@ cp -r "$site/." "$stage/"
 # The libraries' licences and the face's licence agreement travel with the code built from them.
 mkdir -p "$stage/licenses"
 cp "$prefix"/share/licenses/*.txt "$stage/licenses/"
-cp /usr/share/doc/fonts-ipafont-gothic/copyright "$stage/licenses/fonts-ipafont-gothic.txt"
+cp "$out/native/font/IPA_Font_License_Agreement_v1.0.txt" "$out/native/font/marumichi-gothic.txt" \
+    "$stage/licenses/"
 SOURCE_DATE_EPOCH=$(scripts/source-date.sh)
 export SOURCE_DATE_EPOCH
 pack_zip "$out/zip" "$name"

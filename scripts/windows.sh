@@ -98,13 +98,13 @@ cp "${programs[@]}" "$package/"
 while IFS= read -r dll; do cp "$dll" "$package/"; done < <(dll_closure "${programs[@]}")
 $host-strip --strip-unneeded "$package"/*.exe "$package"/*.dll
 cp -r "$out/native/img" "$out/native/snd" "$package/"
-cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$package/"
-# The agreement, in Japanese and English, is the IPA-1 licence text of Debian's copyright file
-# for the font; with a byte order mark so that every Notepad reads it as UTF-8.
-agreement=$(awk '/^License: IPA-1$/ { n++; next } n == 2 && /^License:/ { exit } n == 2 { print }' \
-    /usr/share/doc/fonts-ipafont-gothic/copyright | sed -e 's/^ //' -e 's/^\.$//' -e 's/$/\r/')
-[ -n "$agreement" ] || { echo "no IPA Font License Agreement in the font's copyright file" >&2; exit 1; }
-printf '\xef\xbb\xbf%s\n' "$agreement" >"$package/IPA_Font_License_Agreement_v1.0.txt"
+# IPAGothic cut down to the game's characters, with its licence agreement (Japanese and English)
+# and a note on the cut (tools/font); the texts with a byte order mark so that every Notepad reads
+# them as UTF-8.
+cp "$out/native/font/marumichi-gothic.ttf" "$package/"
+for f in IPA_Font_License_Agreement_v1.0.txt marumichi-gothic.txt; do
+    { printf '\xef\xbb\xbf' && sed -e 's/$/\r/' "$out/native/font/$f"; } >"$package/$f"
+done
 for f in "$prefix"/share/licenses/*.txt; do
     sed -e 's/\r$//' -e 's/$/\r/' "$f" >"$package/licenses/$(basename "$f")"
 done

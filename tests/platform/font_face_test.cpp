@@ -1,22 +1,21 @@
 // The text face on machines with fewer fonts: a Japanese gothic when there is one, else a face
 // with the game's characters, else one with the digits, each stand-in said on standard error.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/system.h"
 #include "platform/text.h"
+#include "tests/platform/font_machine.h"
 #include "tests/platform/video_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using font_test::FontMachine;
 
 constexpr const char* kGothic = "/usr/share/fonts/opentype/ipafont-gothic";
 constexpr const char* kDejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -37,41 +36,6 @@ std::vector<std::uint32_t> Characters(const char* utf8) {
     }
     return out;
 }
-
-// A fontconfig setup of the test's own: only the fonts linked into one folder, and rules that
-// may send "monospace" to a family.
-class FontMachine {
-public:
-    explicit FontMachine(const std::string& name) {
-        root_ = fs::temp_directory_path() /
-                ("marumichi-fonts-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "fonts");
-    }
-    ~FontMachine() {
-        unsetenv("FONTCONFIG_FILE");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    void Add(const fs::path& font) { fs::create_symlink(font, root_ / "fonts" / font.filename()); }
-    // Writes the configuration and makes fontconfig read it from now on.
-    void Use(const std::string& monospaceFamily = "") {
-        std::ofstream conf(root_ / "fonts.conf");
-        conf << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << (root_ / "fonts").string()
-             << "</dir>\n<cachedir>" << (root_ / "cache").string() << "</cachedir>\n";
-        if (!monospaceFamily.empty()) {
-            conf << "<match><test name=\"family\"><string>monospace</string></test>"
-                 << "<edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>"
-                 << monospaceFamily << "</string></edit></match>\n";
-        }
-        conf << "</fontconfig>\n";
-        conf.close();
-        setenv("FONTCONFIG_FILE", (root_ / "fonts.conf").c_str(), 1);
-    }
-
-private:
-    fs::path root_;
-};
 
 const std::vector<std::uint32_t> kReadouts = Characters("進んだ距離経過時間-0123456789");
 

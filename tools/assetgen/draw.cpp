@@ -1,6 +1,7 @@
 #include "draw.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,32 +39,91 @@ void SelectFont(cairo_t* cr, Font font, double size) {
     cairo_set_font_size(cr, size);
 }
 
+void AppendBytes(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), bytes, bytes + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// One encoding of the picture into out with a row filter and a zlib strategy; false when libpng
+// fails. Only plain data lives in this frame, which libpng's error jump may leave.
+bool EncodePng(int w, int h, bool alpha, const unsigned char* pixels, int filter, int strategy,
+               std::vector<unsigned char>* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, AppendBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+    png_set_compression_level(png, 9);
+    png_set_compression_mem_level(png, 9);
+    png_set_compression_strategy(png, strategy);
+    png_write_info(png, info);
+    const size_t row = static_cast<size_t>(w) * (alpha ? 4 : 3);
+    for (int y = 0; y < h; ++y) {
+        png_write_row(png, pixels + static_cast<size_t>(y) * row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// The file must give back exactly the pixels it was made from.
+bool DecodesTo(const std::vector<unsigned char>& file, bool alpha,
+               const std::vector<unsigned char>& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
+        return false;
+    }
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<unsigned char> decoded(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return decoded == pixels;
+}
+
 // libpng rather than cairo's writer: cairo drops the alpha channel of fully opaque pictures,
-// and the game would then treat their (128, 128, 128) pixels as transparent.
+// and the game would then treat their (128, 128, 128) pixels as transparent. The page downloads
+// every picture, so each is written the smallest of a few ways at zlib's strongest level; the
+// pixels stay the same, and so do the bytes for the same pixels.
 void WritePng(const std::string& relative, int w, int h, bool alpha,
               const std::vector<unsigned char>& pixels) {
     const std::string path = PrepareFile(relative);
+    std::vector<unsigned char> best;
+    std::vector<unsigned char> trial;
+    // Flat-coloured drawings pack best unfiltered; libpng's choice per row is there for the
+    // shaded ones. Single filters and zlib's RLE won on none of the game's pictures.
+    for (int filter : {PNG_FILTER_NONE, PNG_ALL_FILTERS}) {
+        for (int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED}) {
+            trial.clear();
+            if (!EncodePng(w, h, alpha, pixels.data(), filter, strategy, &trial)) {
+                Fail("libpng failed on " + path);
+            }
+            if (best.empty() || trial.size() < best.size()) {
+                best.swap(trial);
+            }
+        }
+    }
+    if (!DecodesTo(best, alpha, pixels)) {
+        Fail(path + " does not decode to the pixels it was written from");
+    }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         Fail("cannot write " + path);
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        Fail("libpng failed on " + path);
+    const bool written = std::fwrite(best.data(), 1, best.size(), f) == best.size();
+    if (std::fclose(f) != 0 || !written) {
+        Fail("cannot write " + path);
     }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const size_t row = static_cast<size_t>(w) * (alpha ? 4 : 3);
-    for (int y = 0; y < h; ++y) {
-        png_write_row(png, &pixels[static_cast<size_t>(y) * row]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
 }
 
 // Straight (not premultiplied) RGBA of one pixel of the surface.

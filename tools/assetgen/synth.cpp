@@ -17,6 +17,12 @@ namespace assetgen {
 
 namespace {
 
+// libsndfile's compression level for Vorbis, 1 less the encoder's quality: 0.65 is quality 3.5,
+// about 100 kbit/s for this music. Its low-pass, near 18 kHz, keeps every partial a young ear
+// could hear in it, and its coding noise stays within 4 LU of the 155 kbit/s of level 0.4, some
+// 20 LU under the music. Levels above it cut from 17 kHz or lower.
+constexpr double kMusicCompression = 0.65;
+
 // Band-limited step correction for the square and saw edges (poly-BLEP).
 double Blep(double t, double dt) {
     if (t < dt) {
@@ -290,7 +296,7 @@ void WriteMp3(const Track& track, const std::string& relative) {
 void WriteOgg(const Track& track, const std::string& relative) {
     const std::string path = PrepareFile(relative);
     if (track.loopStart < 0) {
-        WriteWith(track, path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.4);
+        WriteWith(track, path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, kMusicCompression);
     } else {
         // The encoder sees the loop's own continuation after the end, so its last block is
         // coded as the music goes on; the page granule positions then cut it off again.
@@ -300,7 +306,7 @@ void WriteOgg(const Track& track, const std::string& relative) {
             padded.left.push_back(track.left[static_cast<size_t>(track.loopStart + i)]);
             padded.right.push_back(track.right[static_cast<size_t>(track.loopStart + i)]);
         }
-        WriteWith(padded, path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.4);
+        WriteWith(padded, path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, kMusicCompression);
     }
     if (!FixOggPages(path, 0x4D4D4331u, track.Frames())) {
         Fail("not an Ogg file: " + path);

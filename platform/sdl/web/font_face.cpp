@@ -6,9 +6,10 @@
 namespace platform::detail {
 
 namespace {
-// The second is Debian's copy of the same face, for the replay tool built for node, which reads
-// the machine's own files.
-constexpr const char* kFaceFiles[] = {"/ipag.ttf",
+// IPAGothic cut down to the game's characters, as the page packs it; the original, which a page
+// built to pack it has instead; and Debian's copy of the original, for the replay tool built for
+// node, which reads the machine's own files.
+constexpr const char* kFaceFiles[] = {"/marumichi-gothic.ttf", "/ipag.ttf",
                                       "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"};
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "platform/sdl/font_folders.h"
 #include "platform/sdl/system.h"
@@ -11,7 +12,9 @@ namespace platform::detail {
 
 namespace {
 
-constexpr char kFaceFile[] = "ipag.ttf";
+// IPAGothic cut down to the game's characters, as the zip ships it, or the original a player
+// put in its place (its licence asks that the original can replace a cut face).
+constexpr const char* kFaceFiles[] = {"marumichi-gothic.ttf", "ipag.ttf"};
 
 std::filesystem::path SystemFontFolder() {
     wchar_t windows[MAX_PATH];
@@ -26,8 +29,15 @@ std::filesystem::path SystemFontFolder() {
 
 FontFace FindFontFace(const std::vector<std::uint32_t>& characters) {
     const std::filesystem::path folder = ExecutableFolder();
-    return FindFontFaceInFolders(folder.empty() ? folder : folder / kFaceFile, SystemFontFolder(),
-                                 characters);
+    std::filesystem::path shipped = folder.empty() ? folder : folder / kFaceFiles[0];
+    for (const char* name : kFaceFiles) {
+        std::error_code error;
+        if (!folder.empty() && std::filesystem::exists(folder / name, error)) {
+            shipped = folder / name;
+            break;
+        }
+    }
+    return FindFontFaceInFolders(shipped, SystemFontFolder(), characters);
 }
 
 }  // namespace platform::detail
