@@ -31,6 +31,12 @@ struct Backend {
 
     int blendMode = 0;
     int blendParam = 255;
+
+    // Pictures keep their pixels after their textures are made, to make them again once lost
+    // graphics are given back.
+    bool keepPictures = false;
+    // The system took the graphics away: nothing is drawn until they are given back.
+    bool graphicsLost = false;
 };
 
 Backend& GetBackend();
@@ -38,6 +44,11 @@ Backend& GetBackend();
 // The renderer to draw with, made now with the window if they are still to come; null when
 // drawing must do nothing.
 SDL_Renderer* Renderer();
+
+// The system took the graphics away: every texture, the renderer and the window are let go, and
+// nothing is drawn. GiveBackGraphics makes them again, the textures from the pictures' pixels.
+void LoseGraphics();
+void GiveBackGraphics();
 
 // Prepares what later frames will need, a piece at a time, until the time is up or nothing is
 // left: the window first, then textures, pictures, sounds and glyphs. True when something was done.
@@ -62,12 +73,16 @@ void StopPictures();
 // to draw before its load.
 bool MakeNextTexture();
 bool PrepareNextPicture();
+// Lets every picture's texture go (the pixels stay where pictures are kept).
+void DropPictureTextures();
 // Draws once in every way the game will, where it is never seen, once per run.
 bool WarmUpDrawing();
 void StartText();
 void StopText();
 // Makes one glyph that PrepareText announced; false when none is waiting.
 bool PrepareNextGlyph();
+// Lets every glyph go; those made are made again ahead of their next use.
+void DropGlyphs();
 // Tests: the face is looked up again, for the characters announced from now on.
 void ForgetTextFace();
 // The text size in force.

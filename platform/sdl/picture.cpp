@@ -94,7 +94,9 @@ bool MakeTexture(Sheet& sheet, std::string* reason = nullptr) {
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     sheet.texture = texture;
-    sheet.pixels = {};
+    if (!GetBackend().keepPictures) {
+        sheet.pixels = {};
+    }
     return true;
 }
 
@@ -156,6 +158,17 @@ void StopPictures() {
     }
     pictures = Pictures{};
     ForgetPictureBytes();
+}
+
+void DropPictureTextures() {
+    auto& pictures = GetPictures();
+    for (Sheet& sheet : pictures.sheets) {
+        if (sheet.texture != nullptr) {
+            SDL_DestroyTexture(sheet.texture);
+            sheet.texture = nullptr;
+        }
+    }
+    pictures.warmedUp = false;
 }
 
 bool MakeNextTexture() {

@@ -111,6 +111,11 @@ void StopQuietingSoundLibraries();
 // Settings for the graphics driver, before the window and its renderer are made.
 void PrepareGraphicsDriver();
 
+// True where the system may take the graphics away while the game runs (a page's WebGL context,
+// when a phone locks its screen or the GPU is reset) and give them back later: the pictures'
+// pixels are kept to make their textures again.
+bool GraphicsCanBeLost();
+
 // --- Reports -----------------------------------------------------------------------------------
 
 // A line the game reports on standard error, also given wherever this system shows a program's

@@ -189,6 +189,17 @@ bool PrepareNextGlyph() {
     return true;
 }
 
+void DropGlyphs() {
+    auto& text = GetText();
+    for (auto& [key, glyph] : text.glyphs) {
+        if (glyph.texture != nullptr) {
+            SDL_DestroyTexture(glyph.texture);
+        }
+        text.toPrepare.emplace_back(static_cast<int>(key >> 32), static_cast<std::uint32_t>(key));
+    }
+    text.glyphs.clear();
+}
+
 int CurrentTextSize() {
     return GetText().size;
 }

@@ -37,10 +37,45 @@ DecodeAhead& GetDecodeAhead() {
 
 SDL_Renderer* Renderer() {
     auto& backend = GetBackend();
+    if (backend.graphicsLost) {
+        return nullptr;
+    }
     if (backend.windowPending) {
         OpenWindow();
     }
     return backend.renderer;
+}
+
+void LoseGraphics() {
+    auto& backend = GetBackend();
+    if (backend.graphicsLost || !backend.started) {
+        return;
+    }
+    DropPictureTextures();
+    DropGlyphs();
+    if (backend.renderer != nullptr) {
+        SDL_DestroyRenderer(backend.renderer);
+        backend.renderer = nullptr;
+    }
+    if (backend.window != nullptr) {
+        // Made anew with the renderer: a page's canvas loses its event handlers with the
+        // graphics context, and a new window listens again.
+        SDL_DestroyWindow(backend.window);
+        backend.window = nullptr;
+        backend.windowPending = true;
+    }
+    backend.graphicsLost = true;
+}
+
+void GiveBackGraphics() {
+    auto& backend = GetBackend();
+    if (!backend.graphicsLost) {
+        return;
+    }
+    backend.graphicsLost = false;
+    if (backend.offscreen != nullptr) {
+        backend.renderer = SDL_CreateSoftwareRenderer(backend.offscreen);
+    }
 }
 
 bool RunIdleWork(std::chrono::steady_clock::time_point until) {
@@ -313,6 +348,8 @@ int StartPlatform() {
         }
     }
     backend.started = true;
+    backend.graphicsLost = false;
+    backend.keepPictures = detail::GraphicsCanBeLost();
     backend.blendMode = 0;
     backend.blendParam = 255;
     detail::StartPictures();
@@ -457,7 +494,9 @@ bool ReadVisibleFrame(std::uint32_t* pixels) {
     if (!backend.started || backend.offscreen == nullptr || pixels == nullptr) {
         return false;
     }
-    SDL_RenderFlush(backend.renderer);
+    if (backend.renderer != nullptr) {
+        SDL_RenderFlush(backend.renderer);
+    }
     const SDL_Surface* surface = backend.offscreen;
     for (int y = 0; y < detail::kVisibleHeight; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(

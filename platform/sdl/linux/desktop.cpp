@@ -107,6 +107,11 @@ bool HasThreads() {
     return true;
 }
 
+// A window's graphics stay; SDL itself makes them again after a Direct3D device is reset.
+bool GraphicsCanBeLost() {
+    return false;
+}
+
 bool FileStillComing(const char* /*path*/) {
     return false;
 }

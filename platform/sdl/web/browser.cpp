@@ -62,6 +62,19 @@ EM_JS(int, SoundState, (), {
 
 EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
 
+// Listened for on the canvas directly: a graphics context let go takes every listener emscripten
+// keeps on its canvas with it. Cancelling the loss asks the browser to give the context back.
+EM_JS(void, ListenForGraphicsLoss, (), {
+    var canvas = Module['canvas'];
+    canvas.addEventListener(
+        'webglcontextlost', function(event) {
+            event.preventDefault();
+            _marumichi_graphics_lost();
+        });
+    canvas.addEventListener(
+        'webglcontextrestored', function() { _marumichi_graphics_given_back(); });
+});
+
 // The page shows how far its loading has got while the game waits for files.
 EM_JS(void, ShowPageWaiting, (int waiting), {
     if (Module['showWaiting'])
@@ -100,7 +113,8 @@ void AnimationFrame(void*) {
         SleepMilliseconds(left < kPauseSliceMs ? static_cast<int>(left) + 1 : kPauseSliceMs);
         return;
     }
-    if (loop.hidden || loop.blurred || !loop.gate.Due(now)) {
+    // Without graphics nothing runs: the game stands where it stood, its sound goes on.
+    if (loop.hidden || loop.blurred || GetBackend().graphicsLost || !loop.gate.Due(now)) {
         return;
     }
     if (PumpEvents() != 0) {
@@ -127,6 +141,7 @@ void RunFrameLoop(void (*frame)(void*), void (*stop)(void*), void* context, int 
     loop.pauseEndsMs = startPauseMs;
     loop.hidden = PageHidden() != 0;
     ListenForSoundResume();
+    ListenForGraphicsLoss();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocus);
@@ -161,6 +176,10 @@ bool HasThreads() {
     return false;
 }
 
+bool GraphicsCanBeLost() {
+    return true;
+}
+
 // The title's files come packed before the game starts, the rest while the title shows; the page
 // says when all have arrived.
 bool FileStillComing(const char* path) {
@@ -183,6 +202,17 @@ EMSCRIPTEN_KEEPALIVE int marumichi_frame_count() {
 
 EMSCRIPTEN_KEEPALIVE int marumichi_audio_state() {
     return platform::detail::SoundState();
+}
+
+EMSCRIPTEN_KEEPALIVE void marumichi_graphics_lost() {
+    platform::detail::LoseGraphics();
+}
+
+// The next frame makes the renderer, the window and every texture again, and the game goes on
+// from where it stood, nothing caught up.
+EMSCRIPTEN_KEEPALIVE void marumichi_graphics_given_back() {
+    platform::detail::GiveBackGraphics();
+    platform::detail::L().gate.Restart();
 }
 
 // Called by the page once every file of the game is in its file system.
