@@ -1,8 +1,41 @@
 # Helpers the scripts and the shell tests share; source it, do not run it.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034 # its variables are for the scripts that source it
 
 # How many compilations run at once: one per core.
 cores=$(nproc)
+
+# The checkout this file belongs to.
+repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The game's version, project()'s in CMakeLists.txt.
+version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' "$repository/CMakeLists.txt")
+
+# A progress line, with the script's name and how long it has been running.
+say() {
+    echo "$(basename "$0") [$SECONDS s]: $*"
+}
+
+# Checks the script's arguments against its flags, ALLOWED (e.g. "--test --serve"), for given
+# to answer; anything else ends the script with a usage line and exit 2.
+parse_flags() { # ALLOWED ARGUMENT...
+    local allowed=$1 argument flag known
+    shift
+    flags_given=" "
+    for argument in "$@"; do
+        known=0
+        for flag in $allowed; do [ "$argument" = "$flag" ] && known=1; done
+        if [ $known -eq 0 ]; then
+            echo "usage: $0 [${allowed// / | }]" >&2
+            exit 2
+        fi
+        flags_given+="$argument "
+    done
+}
+
+# True when the script was given FLAG (see parse_flags).
+given() { # FLAG
+    [[ $flags_given == *" $1 "* ]]
+}
 
 # Installs those of the given Debian packages that are missing, as root or through sudo.
 install_missing() {

@@ -9,32 +9,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-
-check=0
-for argument in "$@"; do
-    case $argument in
-        --check) check=1 ;;
-        *) echo "usage: $0 [--check]" >&2; exit 2 ;;
-    esac
-done
-
-started=$SECONDS
-say() { echo "release.sh [$((SECONDS - started)) s]: $*"; }
+. scripts/lib.sh
+parse_flags --check "$@"
 
 git rev-parse -q --verify HEAD >/dev/null || { echo "release.sh: not in a git clone" >&2; exit 2; }
 if ! git diff-index --quiet HEAD --; then
     echo "release.sh: uncommitted changes; a release is made from a commit" >&2
     exit 2
 fi
-. scripts/lib.sh
 scripts/deps.sh
 install_missing unzip
-if [ $check -eq 1 ] && ! command -v diffoscope >/dev/null; then
+if given --check && ! command -v diffoscope >/dev/null; then
     install_missing diffoscope-minimal
 fi
 
-# The version is project()'s; every date written into an artefact is the last commit's.
-version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# Every date written into an artefact is the last commit's.
 # Both builds of --check from this commit, whatever is committed meanwhile.
 commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
@@ -131,14 +120,14 @@ deb=marumichi_${version}_$(dpkg --print-architecture).deb
 # The .debs first, compared at once: Windows libraries that another clone is still building get
 # that long to finish.
 (umask 022 && linux "$out")
-if [ $check -eq 1 ]; then
+if given --check; then
     (umask 077 && linux "$again")
     compare "$name.tar.xz" "$deb"
 fi
 (umask 022 && others "$out")
 say "made $out:"
 list "$out"
-if [ $check -eq 0 ]; then
+if ! given --check; then
     written "$out" "$out/work" "$HOME/"
     exit $((problems > 0))
 fi

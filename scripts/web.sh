@@ -8,22 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-
-run_tests=0
-serve=0
-for argument in "$@"; do
-    case $argument in
-        --test) run_tests=1 ;;
-        --serve) serve=1 ;;
-        *) echo "usage: $0 [--test | --serve]" >&2; exit 2 ;;
-    esac
-done
-
-started=$SECONDS
-say() { echo "web.sh [$((SECONDS - started)) s]: $*"; }
+. scripts/lib.sh
+parse_flags "--test --serve" "$@"
 
 # --- Tools ---------------------------------------------------------------------------------------
-. scripts/lib.sh
 scripts/deps.sh
 install_missing emscripten nodejs autoconf automake libtool autotools-dev make patch bzip2 xz-utils \
     zip python3 fonts-ipafont-gothic
@@ -43,7 +31,6 @@ say "libraries ready"
 
 # --- The game --------------------------------------------------------------------------------
 out=$root/build-web
-version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # Pictures and sounds come from the asset generator, which runs on this machine; the node
 # replay tool is compared with this build's.
@@ -119,7 +106,7 @@ mv "$out/zip/$name.zip" "$zipfile"
 say "$zipfile: $(du -k "$zipfile" | cut -f1) KiB"
 
 # --- Serving -----------------------------------------------------------------------------------
-if [ $serve -eq 1 ]; then
+if given --serve; then
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     say "serving $site"
     echo "Open http://127.0.0.1:$port/ (Ctrl+C stops)"
@@ -127,7 +114,7 @@ if [ $serve -eq 1 ]; then
 fi
 
 # --- Tests -----------------------------------------------------------------------------------
-if [ $run_tests -eq 1 ]; then
+if given --test; then
     tests/replay/node_traces.sh "$out/native" "$out/wasm/marumichi-replay.js"
     say "node replay traces match"
     if [ -x tests/web/run.sh ]; then
