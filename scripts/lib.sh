@@ -104,3 +104,17 @@ pack_zip() { # FOLDER NAME [EXECUTABLE-PATTERN...]
     rm -f "$folder/$name.zip"
     (cd "$folder" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -9 -X -@ "$name.zip")
 }
+
+# Packs ZIP a second time, by COMMAND under another umask, and fails unless it is the same bytes.
+# WHAT names the zip in the message.
+pack_twice() { # WHAT ZIP COMMAND...
+    local what=$1 zip=$2 before
+    shift 2
+    before=$(dirname "$zip")/packed-before.zip
+    cp "$zip" "$before"
+    (umask 077 && "$@" >/dev/null)
+    cmp "$before" "$zip" || {
+        echo "$(basename "$0"): two packs of the $what differ (scripts/release.sh --check says where)" >&2
+        return 1
+    }
+}
