@@ -10,6 +10,9 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The game's version, project()'s in CMakeLists.txt.
 version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' "$repository/CMakeLists.txt")
 
+# Where the cross-built libraries and their Debian sources are kept, for every clone on the machine.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
+
 # A progress line, with the script's name and how long it has been running.
 say() {
     echo "$(basename "$0") [$SECONDS s]: $*"
@@ -35,6 +38,20 @@ parse_flags() { # ALLOWED ARGUMENT...
 # True when the script was given FLAG (see parse_flags).
 given() { # FLAG
     [[ $flags_given == *" $1 "* ]]
+}
+
+# Prints the cache folder of a chain of cross-built libraries, $cache/NAME-deps-KEY, where KEY
+# hashes the files that make the chain (those named and those below the folders named, relative
+# to the repository) and the first line of COMPILER's --version.
+chain_prefix() { # NAME COMPILER PATH...
+    local name=$1 compiler=$2 key
+    shift 2
+    key=$({
+        (cd "$repository" && find "$@" -type f 2>/dev/null | LC_ALL=C sort |
+            xargs -r -d '\n' sha256sum) || true
+        "$compiler" --version | sed -n 1p
+    } | sha256sum | cut -c1-16) || return 1
+    echo "$cache/$name-deps-$key"
 }
 
 # Installs those of the given Debian packages that are missing, as root or through sudo.

@@ -4,7 +4,7 @@
 # localhost; with --test, then checks the node build of the replay tool against the Linux one
 # and runs the page's tests (tests/web/run.sh).
 # The libraries are built once into a cache folder named by the contents of the files that make
-# them; a later run with the same files takes them from there.
+# them and the compiler's version; a later run with the same ones takes them from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,12 +19,8 @@ install_missing emscripten nodejs autoconf automake libtool autotools-dev make p
 . scripts/web-env.sh
 
 # --- Libraries -----------------------------------------------------------------------------------
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
-deps_files=(scripts/web-deps.sh scripts/web-env.sh)
-while IFS= read -r f; do deps_files+=("$f"); done \
-    < <(find packaging/web/patches -type f 2>/dev/null | LC_ALL=C sort)
-key=$({ sha256sum "${deps_files[@]}"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
-prefix=$cache/web-deps-$key
+prefix=$(chain_prefix web emcc scripts/web-deps.sh scripts/chain.sh scripts/web-env.sh \
+    packaging/web/patches)
 say "libraries in $prefix"
 nice -n 15 scripts/web-deps.sh "$prefix"
 say "libraries ready"

@@ -3,12 +3,13 @@
 # build-windows/marumichi-VERSION-windows-x64.zip. With --test, then runs the Windows tests
 # under wine (tests/windows/run.sh).
 # The libraries are built once into a cache folder named by the contents of the files that make
-# them; a later run with the same files takes them from there.
+# them and the compiler's version; a later run with the same ones takes them from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/lib.sh
 parse_flags --test "$@"
+host=x86_64-w64-mingw32
 
 # --- Tools ---------------------------------------------------------------------------------------
 scripts/deps.sh
@@ -20,16 +21,10 @@ packages=(
 install_missing "${packages[@]}"
 
 # --- Libraries -----------------------------------------------------------------------------------
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
-deps_files=(scripts/windows-deps.sh cmake/mingw-w64-x86_64.cmake)
-while IFS= read -r f; do deps_files+=("$f"); done \
-    < <(find packaging/windows/patches -type f 2>/dev/null | LC_ALL=C sort)
-key=$(sha256sum "${deps_files[@]}" | sha256sum | cut -c1-16)
-prefix=$cache/windows-deps-$key
+prefix=$(chain_prefix windows $host-gcc-posix scripts/windows-deps.sh scripts/chain.sh \
+    cmake/mingw-w64-x86_64.cmake packaging/windows/patches)
 say "libraries in $prefix"
-# One build of the libraries at a time: the cache is shared by every clone on the machine.
-mkdir -p "$cache"
-flock "$prefix.lock" scripts/windows-deps.sh "$prefix"
+nice -n 15 scripts/windows-deps.sh "$prefix"
 say "libraries ready"
 
 # --- The game --------------------------------------------------------------------------------
@@ -54,7 +49,6 @@ cmake --build "$out/cross" -j"$cores" --target "${cross_targets[@]}"
 say "built"
 
 # --- The zip ---------------------------------------------------------------------------------
-host=x86_64-w64-mingw32
 name=marumichi-$version-windows-x64
 package=$out/$name
 dll_folders=("$prefix/bin" "/usr/$host/lib" "$(dirname "$($host-gcc-posix -print-libgcc-file-name)")")
