@@ -31,7 +31,7 @@ out=$root/build-web
 # Pictures and sounds come from the asset generator, which runs on this machine; the node
 # replay tool is compared with this build's.
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
-nice -n 15 cmake --build "$out/native" -j2 --target marumichi_assets marumichi-replay
+nice -n 15 cmake --build "$out/native" -j"$cores" --target marumichi_assets marumichi-replay
 
 # What the page packs: the generated img/ and snd/, and the face the Windows zip ships too.
 font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
@@ -49,7 +49,7 @@ if [ "$(cat "$out/wasm/.libraries" 2>/dev/null)" != "$prefix" ]; then
 fi
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
     -DMARUMICHI_TESTS=OFF -DMARUMICHI_WEB_DATA="$data" >/dev/null
-nice -n 15 cmake --build "$out/wasm" -j2 --target marumichi marumichi-replay
+nice -n 15 cmake --build "$out/wasm" -j"$cores" --target marumichi marumichi-replay
 say "built"
 
 # --- The site and the zip ----------------------------------------------------------------------
