@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes every artefact of a release of the checked-out commit into build-release/: the source
-# tarball marumichi-VERSION.tar.xz, the .deb, the Windows zip, the browser zip (when
-# scripts/web.sh exists) and SHA256SUMS over them. The packages are built from the tarball's own
-# files, unpacked into build-release/work/, so the tarball is known to build.
+# tarball marumichi-VERSION.tar.xz, the .deb, the Windows zip, the browser zip and SHA256SUMS
+# over them. The packages are built from the tarball's own files, unpacked into
+# build-release/work/, so the tarball is known to build.
 # With --check, builds everything a second time into build-release-check/, under another umask,
 # and compares: it names every artefact that differs and, inside an archive, which member and
 # where. It exits 1 on any difference.
@@ -49,10 +49,8 @@ others() {
     local folder=$1 source=$1/work/$name
     (cd "$source" && scripts/windows.sh)
     cp "$source/build-windows/$name-windows-x64.zip" "$folder/"
-    if [ -x "$source/scripts/web.sh" ]; then
-        (cd "$source" && scripts/web.sh)
-        cp "$source"/build-web/*.zip "$folder/"
-    fi
+    (cd "$source" && scripts/web.sh)
+    cp "$source/build-web/$name-web.zip" "$folder/"
     (cd "$folder" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
         xargs sha256sum >SHA256SUMS)
 }

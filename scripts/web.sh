@@ -57,27 +57,10 @@ site=$out/site
 rm -rf "$site" && mkdir -p "$site"
 caption=Marumichi
 page=packaging/web
-if [ -f "$page/index.html" ]; then
-    sed -e "s/@VERSION@/$version/g" -e "s/@CAPTION@/$caption/g" "$page/index.html" >"$site/index.html"
-    for f in page.js style.css favicon.png; do
-        [ -f "$page/$f" ] && cp "$page/$f" "$site/"
-    done
-else
-    # A bare page until the real one exists: the canvas and the script.
-    cat >"$site/index.html" <<EOF
-<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>$caption</title>
-<style>html,body{margin:0;background:#111;overflow:hidden}canvas{display:block;margin:0 auto}</style>
-</head><body><canvas id="canvas" width="480" height="640" tabindex="0"></canvas>
-<script>var Module = { canvas: document.getElementById('canvas') };</script>
-<script src="marumichi.js"></script></body></html>
-EOF
-fi
-# The bus from the game's own pictures when the page brings no icon.
-icon=$out/native/icons/hicolor/32x32/apps/marumichi.png
-if [ ! -f "$site/favicon.png" ] && [ -f "$icon" ]; then
-    cp "$icon" "$site/favicon.png"
-fi
+sed -e "s/@VERSION@/$version/g" -e "s/@CAPTION@/$caption/g" "$page/index.html" >"$site/index.html"
+cp "$page/page.js" "$page/style.css" "$site/"
+# The page's icon is the bus of the game's own pictures.
+cp "$out/native/icons/hicolor/32x32/apps/marumichi.png" "$site/favicon.png"
 cp "$out/wasm/marumichi.wasm" "$out/wasm/marumichi.data" "$site/"
 # The file packager names the packed files with a random identifier (a key for a browser cache the
 # page does not use): one made from the packed bytes instead keeps two builds the same.
@@ -90,7 +73,7 @@ zipfile=$out/$name.zip
 stage=$out/zip/$name
 rm -rf "$out/zip" && mkdir -p "$stage"
 cp -r "$site/." "$stage/"
-[ -f "$page/README.txt" ] && sed -e "s/@VERSION@/$version/g" "$page/README.txt" >"$stage/README.txt"
+sed -e "s/@VERSION@/$version/g" "$page/README.txt" >"$stage/README.txt"
 # The libraries' licences and the face's licence agreement travel with the code built from them.
 mkdir -p "$stage/licenses"
 cp "$prefix"/share/licenses/*.txt "$stage/licenses/"
@@ -113,8 +96,6 @@ fi
 if given --test; then
     tests/replay/node_traces.sh "$out/native" "$out/wasm/marumichi-replay.js"
     say "node replay traces match"
-    if [ -x tests/web/run.sh ]; then
-        tests/web/run.sh "$site" "$out/native"
-        say "page tests passed"
-    fi
+    tests/web/run.sh "$site" "$out/native"
+    say "page tests passed"
 fi
