@@ -1,8 +1,58 @@
 # Helpers the scripts and the shell tests share; source it, do not run it.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034 # its variables are for the scripts that source it
 
 # How many compilations run at once: one per core.
 cores=$(nproc)
+
+# The checkout this file belongs to.
+repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The game's version, project()'s in CMakeLists.txt.
+version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' "$repository/CMakeLists.txt")
+
+# Where the cross-built libraries and their Debian sources are kept, for every clone on the machine.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
+
+# A progress line, with the script's name and how long it has been running.
+say() {
+    echo "$(basename "$0") [$SECONDS s]: $*"
+}
+
+# Checks the script's arguments against its flags, ALLOWED (e.g. "--test --serve"), for given
+# to answer; anything else ends the script with a usage line and exit 2.
+parse_flags() { # ALLOWED ARGUMENT...
+    local allowed=$1 argument flag known
+    shift
+    flags_given=" "
+    for argument in "$@"; do
+        known=0
+        for flag in $allowed; do [ "$argument" = "$flag" ] && known=1; done
+        if [ $known -eq 0 ]; then
+            echo "usage: $0 [${allowed// / | }]" >&2
+            exit 2
+        fi
+        flags_given+="$argument "
+    done
+}
+
+# True when the script was given FLAG (see parse_flags).
+given() { # FLAG
+    [[ $flags_given == *" $1 "* ]]
+}
+
+# Prints the cache folder of a chain of cross-built libraries, $cache/NAME-deps-KEY, where KEY
+# hashes the files that make the chain (those named and those below the folders named, relative
+# to the repository) and the first line of COMPILER's --version.
+chain_prefix() { # NAME COMPILER PATH...
+    local name=$1 compiler=$2 key
+    shift 2
+    key=$({
+        (cd "$repository" && find "$@" -type f 2>/dev/null | LC_ALL=C sort |
+            xargs -r -d '\n' sha256sum) || true
+        "$compiler" --version | sed -n 1p
+    } | sha256sum | cut -c1-16) || return 1
+    echo "$cache/$name-deps-$key"
+}
 
 # Installs those of the given Debian packages that are missing, as root or through sudo.
 install_missing() {
@@ -71,4 +121,18 @@ pack_zip() { # FOLDER NAME [EXECUTABLE-PATTERN...]
     find "$folder/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     rm -f "$folder/$name.zip"
     (cd "$folder" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -9 -X -@ "$name.zip")
+}
+
+# Packs ZIP a second time, by COMMAND under another umask, and fails unless it is the same bytes.
+# WHAT names the zip in the message.
+pack_twice() { # WHAT ZIP COMMAND...
+    local what=$1 zip=$2 before
+    shift 2
+    before=$(dirname "$zip")/packed-before.zip
+    cp "$zip" "$before"
+    (umask 077 && "$@" >/dev/null)
+    cmp "$before" "$zip" || {
+        echo "$(basename "$0"): two packs of the $what differ (scripts/release.sh --check says where)" >&2
+        return 1
+    }
 }

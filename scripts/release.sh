@@ -1,40 +1,29 @@
 #!/usr/bin/env bash
 # Makes every artefact of a release of the checked-out commit into build-release/: the source
-# tarball marumichi-VERSION.tar.xz, the .deb, the Windows zip, the browser zip (when
-# scripts/web.sh exists) and SHA256SUMS over them. The packages are built from the tarball's own
-# files, unpacked into build-release/work/, so the tarball is known to build.
+# tarball marumichi-VERSION.tar.xz, the .deb, the Windows zip, the browser zip and SHA256SUMS
+# over them. The packages are built from the tarball's own files, unpacked into
+# build-release/work/, so the tarball is known to build.
 # With --check, builds everything a second time into build-release-check/, under another umask,
 # and compares: it names every artefact that differs and, inside an archive, which member and
 # where. It exits 1 on any difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-
-check=0
-for argument in "$@"; do
-    case $argument in
-        --check) check=1 ;;
-        *) echo "usage: $0 [--check]" >&2; exit 2 ;;
-    esac
-done
-
-started=$SECONDS
-say() { echo "release.sh [$((SECONDS - started)) s]: $*"; }
+. scripts/lib.sh
+parse_flags --check "$@"
 
 git rev-parse -q --verify HEAD >/dev/null || { echo "release.sh: not in a git clone" >&2; exit 2; }
 if ! git diff-index --quiet HEAD --; then
     echo "release.sh: uncommitted changes; a release is made from a commit" >&2
     exit 2
 fi
-. scripts/lib.sh
 scripts/deps.sh
 install_missing unzip
-if [ $check -eq 1 ] && ! command -v diffoscope >/dev/null; then
+if given --check && ! command -v diffoscope >/dev/null; then
     install_missing diffoscope-minimal
 fi
 
-# The version is project()'s; every date written into an artefact is the last commit's.
-version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# Every date written into an artefact is the last commit's.
 # Both builds of --check from this commit, whatever is committed meanwhile.
 commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
@@ -60,10 +49,8 @@ others() {
     local folder=$1 source=$1/work/$name
     (cd "$source" && scripts/windows.sh)
     cp "$source/build-windows/$name-windows-x64.zip" "$folder/"
-    if [ -x "$source/scripts/web.sh" ]; then
-        (cd "$source" && scripts/web.sh)
-        cp "$source"/build-web/*.zip "$folder/"
-    fi
+    (cd "$source" && scripts/web.sh)
+    cp "$source/build-web/$name-web.zip" "$folder/"
     (cd "$folder" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
         xargs sha256sum >SHA256SUMS)
 }
@@ -131,14 +118,14 @@ deb=marumichi_${version}_$(dpkg --print-architecture).deb
 # The .debs first, compared at once: Windows libraries that another clone is still building get
 # that long to finish.
 (umask 022 && linux "$out")
-if [ $check -eq 1 ]; then
+if given --check; then
     (umask 077 && linux "$again")
     compare "$name.tar.xz" "$deb"
 fi
 (umask 022 && others "$out")
 say "made $out:"
 list "$out"
-if [ $check -eq 0 ]; then
+if ! given --check; then
     written "$out" "$out/work" "$HOME/"
     exit $((problems > 0))
 fi

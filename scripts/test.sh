@@ -40,16 +40,8 @@ cmake -S . -B build-thread -DMARUMICHI_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-thread -j"$cores" --target platform_tests
 (cd build-thread && ctest --output-on-failure -j"$cores" -L platform)
 scripts/windows.sh --test
-zip=$(echo build-windows/marumichi-*-windows-x64.zip)
-cp "$zip" build-windows/packed-before.zip
-(umask 077 && scripts/windows.sh >/dev/null)
-cmp build-windows/packed-before.zip "$zip" ||
-    { echo "test.sh: two packs of the Windows zip differ (scripts/release.sh --check says where)"; exit 1; }
+pack_twice "Windows zip" "build-windows/marumichi-$version-windows-x64.zip" scripts/windows.sh
 # The browser build: the node replay tool's traces against Linux's, then the page played in
-# headless Chromium; its zip, packed a second time under another umask, must be the same bytes.
+# headless Chromium.
 scripts/web.sh --test
-zip=$(echo build-web/marumichi-*-web.zip)
-cp "$zip" build-web/packed-before.zip
-(umask 077 && scripts/web.sh >/dev/null)
-cmp build-web/packed-before.zip "$zip" ||
-    { echo "test.sh: two packs of the browser zip differ (scripts/release.sh --check says where)"; exit 1; }
+pack_twice "browser zip" "build-web/marumichi-$version-web.zip" scripts/web.sh

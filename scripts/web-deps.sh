@@ -4,155 +4,23 @@
 # emscripten's own, over Web Audio. SDL2, SDL2_ttf, libogg and libvorbis are compiled straight
 # from their sources: their configure steps alone took most of the chain's time.
 # Usage: scripts/web-deps.sh PREFIX
-# A package already built into PREFIX (its stamp in PREFIX/.built/) is not built again.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 1 ] || { echo "usage: $0 PREFIX" >&2; exit 2; }
-prefix=$(mkdir -p "$1" && cd "$1" && pwd)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
 patches=$root/packaging/web/patches
 host=wasm32-unknown-emscripten
-work=$prefix.work
-logs=$prefix/.logs
-jobs=2
+newer_packages=()
+sound=(libogg libvorbis mpg123)
+video=(zlib libpng1.6 libsdl2 freetype libsdl2-ttf)
+# shellcheck source=scripts/chain.sh
+. "$root/scripts/chain.sh" "$@"
 
-release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-packages=(zlib libpng1.6 libsdl2 freetype libsdl2-ttf libogg libvorbis mpg123)
-
-mkdir -p "$prefix/.built" "$logs"
 # shellcheck source=scripts/web-env.sh
 . "$root/scripts/web-env.sh"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 # Only this prefix is searched: emscripten's own SDL or zlib ports are never taken by mistake.
 flags="-O2 -I$prefix/include"
 export CFLAGS=$flags CXXFLAGS=$flags LDFLAGS=-L$prefix/lib
-
-# --- Sources -----------------------------------------------------------------------------------
-
-# Prints "URI<TAB>SIGNED-BY" for each enabled binary source of this machine that serves SUITE.
-system_archives() {
-    local suite=$1
-    local files=()
-    [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
-    for f in /etc/apt/sources.list.d/*.list; do [ -f "$f" ] && files+=("$f"); done
-    for f in "${files[@]}"; do
-        sed -e 's/#.*//' "$f" | awk -v suite="$suite" '
-            $1 == "deb" {
-                i = 2; signed = ""
-                if ($2 ~ /^\[/) {
-                    for (; i <= NF; i++) {
-                        if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
-                        if ($i ~ /\]$/) { i++; break }
-                    }
-                }
-                if ($(i + 1) == suite) print $i "\t" signed
-            }'
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        awk -v suite="$suite" '
-            function flush() {
-                if (types ~ /(^| )deb( |$)/ && enabled != "no" && (" " suites " ") ~ (" " suite " "))
-                    for (n = split(uris, u, " "); n > 0; n--) print u[n] "\t" signed
-                types = uris = suites = signed = enabled = ""
-            }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "") }
-            key == "types" { types = $0 } key == "uris" { uris = $0 } key == "suites" { suites = $0 }
-            key == "signed-by" { signed = $0 } key == "enabled" { enabled = tolower($0) }
-            END { flush() }' "$f"
-    done
-}
-
-# Writes a private deb-src list for this machine's archive in a state folder of its own and
-# prints the apt options that use it instead of the system's setup.
-private_apt() {
-    local dir=$cache/apt-web-$release
-    mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial"
-    : >"$dir/sources.list"
-    local uri signed
-    while IFS=$'\t' read -r uri signed; do
-        if [ -n "$signed" ] && [ -f "$signed" ]; then
-            echo "deb-src [signed-by=$signed] $uri $release main" >>"$dir/sources.list"
-        else
-            echo "deb-src $uri $release main" >>"$dir/sources.list"
-        fi
-    done < <(system_archives "$release" | sort -u)
-    [ -s "$dir/sources.list" ] || { echo "no Debian archive for $release in the apt sources" >&2; exit 1; }
-    echo "-o Dir::Etc::SourceList=$dir/sources.list -o Dir::Etc::SourceParts=/dev/null" \
-        "-o Dir::State=$dir/state -o Dir::State::status=/var/lib/dpkg/status" \
-        "-o Dir::Cache=$dir/cache -o APT::Sandbox::User=root"
-}
-
-src=$cache/web-sources
-
-# Downloads the source packages not downloaded yet into $src. Missing signature or Debian files
-# do not stop it: what is needed is checked when unpacking.
-fetch_sources() {
-    mkdir -p "$src"
-    local pkg wanted=()
-    for pkg in "${packages[@]}"; do
-        [ -n "$(source_file "$pkg" "orig.tar.*")" ] || wanted+=("$pkg")
-    done
-    [ ${#wanted[@]} -gt 0 ] || return 0
-    local opts
-    opts=$(private_apt)
-    # shellcheck disable=SC2086
-    apt-get $opts -q update >"$logs/apt.log" 2>&1
-    for pkg in "${wanted[@]}"; do
-        # shellcheck disable=SC2086
-        (cd "$src" && apt-get $opts -q source --download-only "$pkg/$release") >>"$logs/apt.log" 2>&1 || true
-    done
-}
-
-# The newest file of a source package matching a suffix pattern, e.g. "orig.tar.*".
-source_file() {
-    local pkg=$1 pattern=$2
-    # The pattern is a glob on purpose.
-    # shellcheck disable=SC2010,SC2012,SC2086
-    ls -v "$src/${pkg}"_*.$pattern 2>/dev/null | grep -v '\.asc$' | tail -n 1 || true
-}
-
-# Unpacks a source package into $work/PKG the way dpkg-source does, with Debian's patches and ours.
-unpack() {
-    local pkg=$1
-    local dir=$work/$pkg
-    local orig debian comp name
-    orig=$(source_file "$pkg" "orig.tar.*")
-    [ -n "$orig" ] || { echo "$pkg: no upstream source downloaded (see $logs)" >&2; return 1; }
-    rm -rf "$dir" && mkdir -p "$dir"
-    tar xf "$orig" -C "$dir" --strip-components=1
-    # Debian's patches may touch the extra upstream parts (FreeType's documentation).
-    for comp in "${orig%.orig.tar.*}".orig-*.tar.*; do
-        if [ ! -f "$comp" ] || [[ $comp == *.asc ]]; then continue; fi
-        name=${comp##*.orig-}
-        name=${name%%.tar.*}
-        mkdir -p "$dir/$name" && tar xf "$comp" -C "$dir/$name" --strip-components=1
-    done
-    debian=$(source_file "$pkg" "debian.tar.*")
-    if [ -n "$debian" ]; then
-        tar xf "$debian" -C "$dir"
-        if [ -f "$dir/debian/patches/series" ]; then
-            sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$dir/debian/patches/series" | while read -r p opt; do
-                patch -d "$dir" -s -p1 ${opt:+"$opt"} <"$dir/debian/patches/$p"
-            done
-        fi
-    fi
-    for p in "$patches/$pkg"-*.patch; do
-        [ -f "$p" ] && patch -d "$dir" -s -p1 <"$p"
-    done
-    echo "$pkg: $(basename "$orig")${debian:+ + $(basename "$debian")}" >"$prefix/.built/$pkg.source"
-    # Its licence travels with the page: Debian's copyright file, else upstream's.
-    mkdir -p "$prefix/share/licenses"
-    for name in debian/copyright COPYING LICENSE LICENSE.txt; do
-        if [ -f "$dir/$name" ]; then
-            cp "$dir/$name" "$prefix/share/licenses/$pkg.txt"
-            break
-        fi
-    done
-}
 
 # --- Builds ------------------------------------------------------------------------------------
 
@@ -166,7 +34,7 @@ autotools() {
         # Their config.sub predates emscripten; the system's (autotools-dev) knows it.
         find . -name config.sub -exec cp /usr/share/misc/config.sub {} \;
         emconfigure ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static "$@"
-        emmake make -j$jobs
+        emmake make -j"$cores"
         emmake make install
     )
 }
@@ -177,7 +45,7 @@ cmake_build() {
     emcmake cmake -S "$work/$pkg" -B "$work/$pkg/build-web" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@"
-    cmake --build "$work/$pkg/build-web" -j$jobs
+    cmake --build "$work/$pkg/build-web" -j"$cores"
     cmake --install "$work/$pkg/build-web"
 }
 
@@ -195,7 +63,7 @@ compile_library() {
     fi
     rm -rf "$obj" && mkdir -p "$obj" "$prefix/lib"
     # shellcheck disable=SC2086
-    printf '%s\n' "$@" | (cd "$obj" && xargs -P $jobs -n $((($# + jobs - 1) / jobs)) emcc $flags -c)
+    printf '%s\n' "$@" | (cd "$obj" && xargs -P "$cores" -n $((($# + cores - 1) / cores)) emcc $flags -c)
     rm -f "$prefix/lib/$lib"
     emar rcs "$prefix/lib/$lib" "$obj"/*.o
 }
@@ -234,7 +102,7 @@ build_package() {
             (
                 cd "$work/zlib"
                 emconfigure ./configure --static --prefix="$prefix"
-                emmake make -j$jobs libz.a
+                emmake make -j"$cores" libz.a
                 emmake make install
             )
             ;;
@@ -322,39 +190,4 @@ build_package() {
     esac
 }
 
-# Builds the packages of one chain in order, each once; the log of a failed one is shown.
-chain() {
-    local pkg
-    for pkg in "$@"; do
-        [ -f "$prefix/.built/$pkg" ] && continue
-        echo "building $pkg"
-        local start=$SECONDS
-        # In a process of its own, so that the first failing command stops it.
-        (unpack "$pkg"; build_package "$pkg") >"$logs/$pkg.log" 2>&1 &
-        if ! wait $!; then
-            echo "$pkg failed; the end of $logs/$pkg.log:" >&2
-            tail -n 40 "$logs/$pkg.log" >&2
-            return 1
-        fi
-        rm -rf "${work:?}/$pkg"
-        touch "$prefix/.built/$pkg"
-        echo "built $pkg in $((SECONDS - start)) s"
-    done
-}
-
-missing=0
-for pkg in "${packages[@]}"; do [ -f "$prefix/.built/$pkg" ] || missing=1; done
-[ $missing -eq 0 ] && exit 0
-
-mkdir -p "$work"
-fetch_sources
-# Two chains at once: the sound libraries' configure scripts run while SDL2 compiles.
-chain libogg libvorbis mpg123 &
-sound=$!
-chain zlib libpng1.6 libsdl2 freetype libsdl2-ttf &
-video=$!
-status=0
-wait $sound || status=1
-wait $video || status=1
-[ $status -eq 0 ] || exit 1
-rm -rf "$work"
+build_chains

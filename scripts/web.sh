@@ -4,26 +4,14 @@
 # localhost; with --test, then checks the node build of the replay tool against the Linux one
 # and runs the page's tests (tests/web/run.sh).
 # The libraries are built once into a cache folder named by the contents of the files that make
-# them; a later run with the same files takes them from there.
+# them and the compiler's version; a later run with the same ones takes them from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-
-run_tests=0
-serve=0
-for argument in "$@"; do
-    case $argument in
-        --test) run_tests=1 ;;
-        --serve) serve=1 ;;
-        *) echo "usage: $0 [--test | --serve]" >&2; exit 2 ;;
-    esac
-done
-
-started=$SECONDS
-say() { echo "web.sh [$((SECONDS - started)) s]: $*"; }
+. scripts/lib.sh
+parse_flags "--test --serve" "$@"
 
 # --- Tools ---------------------------------------------------------------------------------------
-. scripts/lib.sh
 scripts/deps.sh
 install_missing emscripten nodejs autoconf automake libtool autotools-dev make patch bzip2 xz-utils \
     zip python3 fonts-ipafont-gothic
@@ -31,24 +19,19 @@ install_missing emscripten nodejs autoconf automake libtool autotools-dev make p
 . scripts/web-env.sh
 
 # --- Libraries -----------------------------------------------------------------------------------
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
-deps_files=(scripts/web-deps.sh scripts/web-env.sh)
-while IFS= read -r f; do deps_files+=("$f"); done \
-    < <(find packaging/web/patches -type f 2>/dev/null | LC_ALL=C sort)
-key=$({ sha256sum "${deps_files[@]}"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
-prefix=$cache/web-deps-$key
+prefix=$(chain_prefix web emcc scripts/web-deps.sh scripts/chain.sh scripts/web-env.sh \
+    packaging/web/patches)
 say "libraries in $prefix"
 nice -n 15 scripts/web-deps.sh "$prefix"
 say "libraries ready"
 
 # --- The game --------------------------------------------------------------------------------
 out=$root/build-web
-version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # Pictures and sounds come from the asset generator, which runs on this machine; the node
 # replay tool is compared with this build's.
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
-nice -n 15 cmake --build "$out/native" -j2 --target marumichi_assets marumichi-replay
+nice -n 15 cmake --build "$out/native" -j"$cores" --target marumichi_assets marumichi-replay
 
 # What the page packs: the generated img/ and snd/, and the face the Windows zip ships too, cut
 # to the game's characters (MARUMICHI_WEB_FONT=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
@@ -68,7 +51,7 @@ if [ "$(cat "$out/wasm/.libraries" 2>/dev/null)" != "$prefix" ]; then
 fi
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
     -DMARUMICHI_TESTS=OFF -DMARUMICHI_WEB_DATA="$data" >/dev/null
-nice -n 15 cmake --build "$out/wasm" -j2 --target marumichi marumichi-replay
+nice -n 15 cmake --build "$out/wasm" -j"$cores" --target marumichi marumichi-replay
 say "built"
 
 # --- The site and the zip ----------------------------------------------------------------------
@@ -76,27 +59,10 @@ site=$out/site
 rm -rf "$site" && mkdir -p "$site"
 caption=Marumichi
 page=packaging/web
-if [ -f "$page/index.html" ]; then
-    sed -e "s/@VERSION@/$version/g" -e "s/@CAPTION@/$caption/g" "$page/index.html" >"$site/index.html"
-    for f in page.js style.css favicon.png; do
-        [ -f "$page/$f" ] && cp "$page/$f" "$site/"
-    done
-else
-    # A bare page until the real one exists: the canvas and the script.
-    cat >"$site/index.html" <<EOF
-<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>$caption</title>
-<style>html,body{margin:0;background:#111;overflow:hidden}canvas{display:block;margin:0 auto}</style>
-</head><body><canvas id="canvas" width="480" height="640" tabindex="0"></canvas>
-<script>var Module = { canvas: document.getElementById('canvas') };</script>
-<script src="marumichi.js"></script></body></html>
-EOF
-fi
-# The bus from the game's own pictures when the page brings no icon.
-icon=$out/native/icons/hicolor/32x32/apps/marumichi.png
-if [ ! -f "$site/favicon.png" ] && [ -f "$icon" ]; then
-    cp "$icon" "$site/favicon.png"
-fi
+sed -e "s/@VERSION@/$version/g" -e "s/@CAPTION@/$caption/g" "$page/index.html" >"$site/index.html"
+cp "$page/page.js" "$page/style.css" "$site/"
+# The page's icon is the bus of the game's own pictures.
+cp "$out/native/icons/hicolor/32x32/apps/marumichi.png" "$site/favicon.png"
 cp "$out/wasm/marumichi.wasm" "$out/wasm/marumichi.data" "$site/"
 # The file packager names the packed files with a random identifier (a key for a browser cache the
 # page does not use): one made from the packed bytes instead keeps two builds the same.
@@ -109,7 +75,7 @@ zipfile=$out/$name.zip
 stage=$out/zip/$name
 rm -rf "$out/zip" && mkdir -p "$stage"
 cp -r "$site/." "$stage/"
-[ -f "$page/README.txt" ] && sed -e "s/@VERSION@/$version/g" "$page/README.txt" >"$stage/README.txt"
+sed -e "s/@VERSION@/$version/g" "$page/README.txt" >"$stage/README.txt"
 # The libraries' licences and the face's licence agreement travel with the code built from them.
 mkdir -p "$stage/licenses"
 cp "$prefix"/share/licenses/*.txt "$stage/licenses/"
@@ -122,7 +88,7 @@ mv "$out/zip/$name.zip" "$zipfile"
 say "$zipfile: $(du -k "$zipfile" | cut -f1) KiB"
 
 # --- Serving -----------------------------------------------------------------------------------
-if [ $serve -eq 1 ]; then
+if given --serve; then
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     say "serving $site"
     echo "Open http://127.0.0.1:$port/ (Ctrl+C stops)"
@@ -130,11 +96,9 @@ if [ $serve -eq 1 ]; then
 fi
 
 # --- Tests -----------------------------------------------------------------------------------
-if [ $run_tests -eq 1 ]; then
+if given --test; then
     tests/replay/node_traces.sh "$out/native" "$out/wasm/marumichi-replay.js"
     say "node replay traces match"
-    if [ -x tests/web/run.sh ]; then
-        tests/web/run.sh "$site" "$out/native"
-        say "page tests passed"
-    fi
+    tests/web/run.sh "$site" "$out/native"
+    say "page tests passed"
 fi

@@ -2,166 +2,23 @@
 # Cross-builds the game's libraries for 64-bit Windows into PREFIX, from Debian's own source
 # packages (Debian's patches applied, then ours from packaging/windows/patches/).
 # Usage: scripts/windows-deps.sh PREFIX
-# A package already built into PREFIX (its stamp in PREFIX/.built/) is not built again.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 1 ] || { echo "usage: $0 PREFIX" >&2; exit 2; }
-prefix=$(mkdir -p "$1" && cd "$1" && pwd)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
 patches=$root/packaging/windows/patches
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 host=x86_64-w64-mingw32
-work=$prefix.work
-logs=$prefix/.logs
-. "$root/scripts/lib.sh"
-
 # Debian 12's own OpenAL Soft source is missing from the archive; the next release's builds here.
-release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-newer_release=trixie
 newer_packages=(openal-soft)
 # Only what the game loads: Ogg Vorbis through libvorbisfile, MP3 through libmpg123. The tools
 # that encode the sounds run on Linux and need none of these.
-packages=(libogg libvorbis mpg123 zlib libpng1.6 libsdl2 freetype libsdl2-ttf libsdl2-image
-    openal-soft)
+sound=(libogg libvorbis mpg123)
+video=(zlib libpng1.6 libsdl2 freetype libsdl2-ttf libsdl2-image openal-soft)
+# shellcheck source=scripts/chain.sh
+. "$root/scripts/chain.sh" "$@"
 
-mkdir -p "$prefix/.built" "$logs"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 export CC=$host-gcc-posix CXX=$host-g++-posix PKG_CONFIG=pkg-config
-
-# --- Sources -----------------------------------------------------------------------------------
-
-# Prints "URI<TAB>SIGNED-BY" for each enabled binary source of this machine that serves SUITE.
-system_archives() {
-    local suite=$1
-    local files=()
-    [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
-    for f in /etc/apt/sources.list.d/*.list; do [ -f "$f" ] && files+=("$f"); done
-    for f in "${files[@]}"; do
-        sed -e 's/#.*//' "$f" | awk -v suite="$suite" '
-            $1 == "deb" {
-                i = 2; signed = ""
-                if ($2 ~ /^\[/) {
-                    for (; i <= NF; i++) {
-                        if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
-                        if ($i ~ /\]$/) { i++; break }
-                    }
-                }
-                if ($(i + 1) == suite) print $i "\t" signed
-            }'
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        awk -v suite="$suite" '
-            function flush() {
-                if (types ~ /(^| )deb( |$)/ && enabled != "no" && (" " suites " ") ~ (" " suite " "))
-                    for (n = split(uris, u, " "); n > 0; n--) print u[n] "\t" signed
-                types = uris = suites = signed = enabled = ""
-            }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "") }
-            key == "types" { types = $0 } key == "uris" { uris = $0 } key == "suites" { suites = $0 }
-            key == "signed-by" { signed = $0 } key == "enabled" { enabled = tolower($0) }
-            END { flush() }' "$f"
-    done
-}
-
-# Writes a private deb-src list for the given suites of this machine's archive (those serving the
-# release) and prints the apt options that use it instead of the system's setup.
-private_apt() {
-    local name=$1
-    shift
-    local dir=$cache/apt-$name
-    mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial"
-    : >"$dir/sources.list"
-    local line uri signed suite
-    while IFS=$'\t' read -r uri signed; do
-        for suite in "$@"; do
-            if [ -n "$signed" ] && [ -f "$signed" ]; then
-                echo "deb-src [signed-by=$signed] $uri $suite main" >>"$dir/sources.list"
-            else
-                echo "deb-src $uri $suite main" >>"$dir/sources.list"
-            fi
-        done
-    done < <(system_archives "$release" | sort -u)
-    [ -s "$dir/sources.list" ] || { echo "no Debian archive for $release in the apt sources" >&2; exit 1; }
-    echo "-o Dir::Etc::SourceList=$dir/sources.list -o Dir::Etc::SourceParts=/dev/null" \
-        "-o Dir::State=$dir/state -o Dir::State::status=/var/lib/dpkg/status" \
-        "-o Dir::Cache=$dir/cache -o APT::Sandbox::User=root"
-}
-
-# Downloads the source packages of one suite of this machine's archive into $cache/sources.
-# Missing signature or Debian files do not stop it: what is needed is checked when unpacking.
-fetch_suite() { # SUITE PACKAGE...
-    local suite=$1 opts pkg
-    shift
-    opts=$(private_apt "$suite" "$suite")
-    # shellcheck disable=SC2086
-    apt-get $opts -q update >"$logs/apt-$suite.log" 2>&1
-    for pkg in "$@"; do
-        # shellcheck disable=SC2086
-        (cd "$cache/sources" && apt-get $opts -q source --download-only "$pkg/$suite") \
-            >>"$logs/apt-$suite.log" 2>&1 || true
-    done
-}
-
-fetch_sources() {
-    mkdir -p "$cache/sources"
-    local pkg current=() newer=()
-    for pkg in "${packages[@]}"; do
-        if [[ " ${newer_packages[*]} " == *" $pkg "* ]]; then newer+=("$pkg"); else current+=("$pkg"); fi
-    done
-    fetch_suite "$release" "${current[@]}"
-    fetch_suite "$newer_release" "${newer[@]}"
-}
-
-# The newest file of a source package matching a suffix pattern, e.g. "orig.tar.*".
-source_file() {
-    local pkg=$1 pattern=$2
-    # shellcheck disable=SC2012
-    ls -v "$cache/sources/${pkg}"_*.$pattern 2>/dev/null | grep -v '\.asc$' | tail -n 1 || true
-}
-
-# Unpacks a source package into $work/PKG the way dpkg-source does, with Debian's patches and ours.
-unpack() {
-    local pkg=$1
-    local dir=$work/$pkg
-    local orig debian comp name
-    orig=$(source_file "$pkg" "orig.tar.*")
-    [ -n "$orig" ] || { echo "$pkg: no upstream source downloaded (see $logs)" >&2; return 1; }
-    rm -rf "$dir" && mkdir -p "$dir"
-    tar xf "$orig" -C "$dir" --strip-components=1
-    for comp in "${orig%.orig.tar.*}".orig-*.tar.*; do
-        [ -f "$comp" ] && [[ $comp != *.asc ]] || continue
-        name=${comp##*.orig-}
-        name=${name%%.tar.*}
-        mkdir -p "$dir/$name" && tar xf "$comp" -C "$dir/$name" --strip-components=1
-    done
-    debian=$(source_file "$pkg" "debian.tar.*")
-    if [ -n "$debian" ]; then
-        tar xf "$debian" -C "$dir"
-        if [ -f "$dir/debian/patches/series" ]; then
-            sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$dir/debian/patches/series" | while read -r p opt; do
-                patch -d "$dir" -s -p1 ${opt:+"$opt"} <"$dir/debian/patches/$p"
-            done
-        fi
-    else
-        echo "$pkg: Debian's part of the source is missing from the archive; upstream source as is"
-    fi
-    for p in "$patches/$pkg"-*.patch; do
-        [ -f "$p" ] && patch -d "$dir" -s -p1 <"$p"
-    done
-    echo "$pkg: $(basename "$orig")${debian:+ + $(basename "$debian")}" >"$prefix/.built/$pkg.source"
-    # Its licence travels with the DLL: Debian's copyright file, else upstream's.
-    mkdir -p "$prefix/share/licenses"
-    for name in debian/copyright COPYING LICENSE LICENSE.txt; do
-        if [ -f "$dir/$name" ]; then
-            cp "$dir/$name" "$prefix/share/licenses/$pkg.txt"
-            break
-        fi
-    done
-}
 
 # --- Builds ------------------------------------------------------------------------------------
 
@@ -236,39 +93,4 @@ build_package() {
     esac
 }
 
-# Builds the packages of one chain in order, each once; the log of a failed one is shown.
-chain() {
-    local pkg
-    for pkg in "$@"; do
-        [ -f "$prefix/.built/$pkg" ] && continue
-        echo "building $pkg"
-        local start=$SECONDS
-        # In a process of its own, so that the first failing command stops it.
-        (unpack "$pkg"; build_package "$pkg") >"$logs/$pkg.log" 2>&1 &
-        if ! wait $!; then
-            echo "$pkg failed; the end of $logs/$pkg.log:" >&2
-            tail -n 40 "$logs/$pkg.log" >&2
-            return 1
-        fi
-        rm -rf "${work:?}/$pkg"
-        touch "$prefix/.built/$pkg"
-        echo "built $pkg in $((SECONDS - start)) s"
-    done
-}
-
-missing=0
-for pkg in "${packages[@]}"; do [ -f "$prefix/.built/$pkg" ] || missing=1; done
-[ $missing -eq 0 ] && exit 0
-
-mkdir -p "$work"
-fetch_sources
-# Two chains at once: the sound libraries' configure scripts run while SDL2 compiles.
-chain libogg libvorbis mpg123 &
-sound=$!
-chain zlib libpng1.6 libsdl2 freetype libsdl2-ttf libsdl2-image openal-soft &
-video=$!
-status=0
-wait $sound || status=1
-wait $video || status=1
-[ $status -eq 0 ] || exit 1
-rm -rf "$work"
+build_chains

@@ -3,22 +3,13 @@
 # build-windows/marumichi-VERSION-windows-x64.zip. With --test, then runs the Windows tests
 # under wine (tests/windows/run.sh).
 # The libraries are built once into a cache folder named by the contents of the files that make
-# them; a later run with the same files takes them from there.
+# them and the compiler's version; a later run with the same ones takes them from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/lib.sh
-
-run_tests=0
-for argument in "$@"; do
-    case $argument in
-        --test) run_tests=1 ;;
-        *) echo "usage: $0 [--test]" >&2; exit 2 ;;
-    esac
-done
-
-started=$SECONDS
-say() { echo "windows.sh [$((SECONDS - started)) s]: $*"; }
+parse_flags --test "$@"
+host=x86_64-w64-mingw32
 
 # --- Tools ---------------------------------------------------------------------------------------
 scripts/deps.sh
@@ -30,16 +21,10 @@ packages=(
 install_missing "${packages[@]}"
 
 # --- Libraries -----------------------------------------------------------------------------------
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marumichi
-deps_files=(scripts/windows-deps.sh cmake/mingw-w64-x86_64.cmake)
-while IFS= read -r f; do deps_files+=("$f"); done \
-    < <(find packaging/windows/patches -type f 2>/dev/null | LC_ALL=C sort)
-key=$(sha256sum "${deps_files[@]}" | sha256sum | cut -c1-16)
-prefix=$cache/windows-deps-$key
+prefix=$(chain_prefix windows $host-gcc-posix scripts/windows-deps.sh scripts/chain.sh \
+    cmake/mingw-w64-x86_64.cmake packaging/windows/patches)
 say "libraries in $prefix"
-# One build of the libraries at a time: the cache is shared by every clone on the machine.
-mkdir -p "$cache"
-flock "$prefix.lock" scripts/windows-deps.sh "$prefix"
+nice -n 15 scripts/windows-deps.sh "$prefix"
 say "libraries ready"
 
 # --- The game --------------------------------------------------------------------------------
@@ -47,28 +32,26 @@ out=$root/build-windows
 # Wherever the zip holds a date (the programs' and DLLs' headers, its entries), this one.
 SOURCE_DATE_EPOCH=$(scripts/source-date.sh)
 export SOURCE_DATE_EPOCH
-version=$(sed -n 's/^project(Marumichi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # Pictures and sounds come from the asset generator, which runs on this machine.
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
 # The native replay tool only for the tests, which compare its runs with the Windows one's.
 native_targets=(marumichi_assets)
-[ $run_tests -eq 1 ] && native_targets+=(marumichi-replay)
+given --test && native_targets+=(marumichi-replay)
 cmake --build "$out/native" -j"$cores" --target "${native_targets[@]}"
 
 cross_targets=(marumichi marumichi-replay)
-[ $run_tests -eq 1 ] && cross_targets+=(windows_tests)
+given --test && cross_targets+=(windows_tests)
 cmake -S . -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DMARUMICHI_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
-    -DMARUMICHI_TESTS=$([ $run_tests -eq 1 ] && echo ON || echo OFF) >/dev/null
+    -DMARUMICHI_TESTS="$(given --test && echo ON || echo OFF)" >/dev/null
 cmake --build "$out/cross" -j"$cores" --target "${cross_targets[@]}"
 say "built"
 
 # --- The zip ---------------------------------------------------------------------------------
-host=x86_64-w64-mingw32
 name=marumichi-$version-windows-x64
 package=$out/$name
-dll_folders=("$prefix/bin" /usr/$host/lib "$(dirname "$($host-gcc-posix -print-libgcc-file-name)")")
+dll_folders=("$prefix/bin" "/usr/$host/lib" "$(dirname "$($host-gcc-posix -print-libgcc-file-name)")")
 
 # The DLLs the programs load, and the DLLs those load, that are not part of Windows.
 dll_closure() {
@@ -113,7 +96,7 @@ done
 pack_zip "$out" "$name" '*.exe' '*.dll'
 say "packed $out/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
 
-if [ $run_tests -eq 1 ]; then
+if given --test; then
     tests/windows/run.sh "$out" "$prefix"
     say "tested"
 fi

@@ -20,7 +20,7 @@ install_missing chromium
 command -v npm >/dev/null || install_missing npm
 if [ ! -x "$native/marumichi-replay" ] || [ ! -f "$native/img/main/showa.png" ]; then
     cmake -S "$repo" -B "$native" >/dev/null
-    cmake --build "$native" -j2 --target marumichi-replay marumichi_assets
+    cmake --build "$native" -j"$cores" --target marumichi-replay marumichi_assets
 fi
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 
