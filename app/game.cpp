@@ -18,7 +18,8 @@
 
 namespace {
 
-// Between start-up and the first frame: nothing is drawn or read, the title music plays.
+// From the start of the program to the first frame: nothing is drawn or read, the title music
+// plays once start-up has started it.
 constexpr int kStartPauseMs = 1000;
 
 game_files::Scene FilesOf(const std::string& key) {

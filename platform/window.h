@@ -33,11 +33,12 @@ void StopPlatform();
 
 void SleepMilliseconds(int milliseconds);
 
-// Runs the game once it has started: a pause of startPauseMs, in which the game's files are
-// prepared, then PumpEvents and frame(context) until PumpEvents says the game must end, then
-// stop(context). On a desktop it returns then. In a browser it returns at once: the browser's
-// animation frames call the frames, 60 a second of the page's clock and nothing caught up after
-// the page was hidden or in the background, and the pause counts from the page's opening.
+// Runs the game once it has started: a pause, in which the game's files are prepared, until
+// startPauseMs after the program started (the start-up belongs inside it), then PumpEvents and
+// frame(context) until PumpEvents says the game must end, then stop(context). On a desktop it
+// returns then. In a browser it returns at once: the browser's animation frames call the frames,
+// 60 a second of the page's clock and nothing caught up after the page was hidden or in the
+// background, and the pause counts from the page's opening.
 void RunFrames(void (*frame)(void* context), void (*stop)(void* context), void* context,
                int startPauseMs);
 

@@ -10,6 +10,13 @@ bool StartAudio(bool loopback);
 // Stops every voice and releases every sound and the device.
 void StopAudio();
 
+// The output device (or the loopback one) is opened later, by OpenWaitingDevice, once the game
+// has a moment (its start-up pause): opening it takes a while. Sounds loaded meanwhile keep
+// their samples, and what is asked of them is done once it is open.
+void OpenDeviceWhenIdle(bool loopback);
+// Opens that device, saying so when there is none; false when none was waiting.
+bool OpenWaitingDevice();
+
 // True while an output or loopback device is open.
 bool AudioDeviceOpen();
 

@@ -12,9 +12,11 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/report.h"
 #include "platform/sdl/audio_decode.h"
 #include "platform/sdl/audio_internal.h"
 #include "platform/sdl/backend.h"
@@ -40,6 +42,9 @@ struct Sound {
     int nextVoice = 0;
     bool hasLoop = false;
     int loopStart = 0;
+    // Loaded before the output device opened: its samples, and the play asked of it meanwhile.
+    std::vector<std::int16_t> waitingSamples;
+    int waitingPlay = 0;  // kPlayOnce or kPlayLooped, 0 for none
 };
 
 // A buffer made ahead of its load from a file decoded in the background.
@@ -57,6 +62,10 @@ struct Audio {
     std::vector<Sound> sounds;
     std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
     std::unordered_map<std::string, ReadyBuffer> ready;  // by path
+    // The output device opens in the start-up pause, not before it: the title's loads and its
+    // music's start wait for it meanwhile (OpenDeviceWhenIdle).
+    bool devicePending = false;
+    bool pendingLoopback = false;
     SoundObserver observer = nullptr;
     void* observerContext = nullptr;
 };
@@ -98,16 +107,15 @@ void ReleaseVoices(Sound& sound) {
 }
 
 // Hands decoded samples to the mixer: the buffer, or 0 when it has no room for them.
-ALuint MakeBuffer(const detail::DecodedSound& decoded) {
+ALuint MakeBuffer(const std::vector<std::int16_t>& samples, int sampleRate) {
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) {
         return 0;
     }
-    alBufferData(buffer, AL_FORMAT_STEREO16, decoded.samples.data(),
-                 static_cast<ALsizei>(decoded.samples.size() * sizeof(std::int16_t)),
-                 decoded.sampleRate);
+    alBufferData(buffer, AL_FORMAT_STEREO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return 0;
@@ -141,14 +149,26 @@ bool MakeVoices(Sound& sound) {
 }
 
 // Gives the sound its decoded samples; false when the mixer has no room for them.
-bool TakeSamples(Sound& sound, const detail::DecodedSound& decoded) {
+bool TakeSamples(Sound& sound, detail::DecodedSound& decoded) {
     sound.frames = decoded.frames;
     sound.sampleRate = decoded.sampleRate;
+    if (GetAudio().devicePending) {
+        sound.waitingSamples = std::move(decoded.samples);
+        return true;
+    }
     if (!HasDevice()) {
         return true;
     }
-    sound.buffer = MakeBuffer(decoded);
+    sound.buffer = MakeBuffer(decoded.samples, decoded.sampleRate);
     return MakeVoices(sound);
+}
+
+// A buffer's loop points: refused by the mixer while any source holds the buffer.
+bool SetLoopPoints(ALuint buffer, int start, int frames) {
+    const ALint points[2] = {static_cast<ALint>(start), frames};
+    alGetError();
+    alBufferiv(buffer, AL_LOOP_POINTS_SOFT, points);
+    return alGetError() == AL_NO_ERROR;
 }
 
 int ApplyLoopPosition(Sound& sound, int milliseconds) {
@@ -167,10 +187,7 @@ int ApplyLoopPosition(Sound& sound, int milliseconds) {
             alSourceStop(source);
             alSourcei(source, AL_BUFFER, 0);
         }
-        const ALint points[2] = {static_cast<ALint>(start), sound.frames};
-        alGetError();
-        alBufferiv(sound.buffer, AL_LOOP_POINTS_SOFT, points);
-        const bool set = alGetError() == AL_NO_ERROR;
+        const bool set = SetLoopPoints(sound.buffer, static_cast<int>(start), sound.frames);
         for (int v = 0; v < sound.voices; ++v) {
             alSourcei(sound.sources[static_cast<std::size_t>(v)], AL_BUFFER,
                       static_cast<ALint>(sound.buffer));
@@ -189,7 +206,9 @@ int ApplyLoopPosition(Sound& sound, int milliseconds) {
 void StartVoice(Sound& sound, int mode) {
     const int voice = sound.nextVoice;
     sound.nextVoice = (voice + 1) % sound.playVoices;
-    if (HasDevice() && sound.buffer != 0) {
+    if (GetAudio().devicePending) {
+        sound.waitingPlay = mode;
+    } else if (HasDevice() && sound.buffer != 0) {
         // Rewinding stops the voice wherever it was; every play starts at the first sample.
         const ALuint source = sound.sources[static_cast<std::size_t>(voice)];
         alSourceRewind(source);
@@ -218,8 +237,10 @@ const char* BaseName(const char* path) {
 
 namespace detail {
 
-bool StartAudio(bool loopback) {
-    StopAudio();
+namespace {
+
+// The device and its context, with the sounds as they are.
+bool OpenDevice(bool loopback) {
     Audio& audio = GetAudio();
     ALCdevice* device = nullptr;
     std::vector<ALCint> attributes;
@@ -272,6 +293,13 @@ bool StartAudio(bool loopback) {
     return true;
 }
 
+}  // namespace
+
+bool StartAudio(bool loopback) {
+    StopAudio();
+    return OpenDevice(loopback);
+}
+
 void StopAudio() {
     Audio& audio = GetAudio();
     for (Sound& sound : audio.sounds) {
@@ -297,11 +325,46 @@ void StopAudio() {
     }
     audio.render = nullptr;
     audio.directChannels = false;
+    audio.devicePending = false;
     detail::StopQuietingSoundLibraries();
 }
 
 bool AudioDeviceOpen() {
     return HasDevice();
+}
+
+void OpenDeviceWhenIdle(bool loopback) {
+    StopAudio();
+    GetAudio().devicePending = true;
+    GetAudio().pendingLoopback = loopback;
+}
+
+bool OpenWaitingDevice() {
+    Audio& audio = GetAudio();
+    if (!audio.devicePending) {
+        return false;
+    }
+    audio.devicePending = false;
+    if (!OpenDevice(audio.pendingLoopback) && !audio.pendingLoopback) {
+        Report("no sound device; the game plays on without sound");
+    }
+    // What the sounds loaded meanwhile were asked to do, done now that there is a mixer.
+    for (Sound& sound : audio.sounds) {
+        std::vector<std::int16_t> samples = std::move(sound.waitingSamples);
+        const int play = std::exchange(sound.waitingPlay, 0);
+        if (!HasDevice() || samples.empty()) {
+            continue;
+        }
+        sound.buffer = MakeBuffer(samples, sound.sampleRate);
+        if (sound.buffer != 0 && sound.hasLoop) {
+            SetLoopPoints(sound.buffer, sound.loopStart, sound.frames);
+        }
+        if (MakeVoices(sound) && play != 0) {
+            sound.nextVoice = 0;
+            StartVoice(sound, play);
+        }
+    }
+    return true;
 }
 
 }  // namespace detail
@@ -391,6 +454,7 @@ int StopSoundHandle(int handle) {
     if (sound == nullptr) {
         return -1;
     }
+    sound->waitingPlay = 0;
     if (HasDevice() && sound->buffer != 0) {
         // One at a time: emscripten 3.1.6's alSourceStopv hands the source's number where its
         // object is wanted, and throws.
@@ -404,6 +468,10 @@ int StopSoundHandle(int handle) {
 namespace detail {
 
 bool PrepareNextSound() {
+    // A buffer needs the mixer: until it opens, the decoded samples stay where they are.
+    if (GetAudio().devicePending) {
+        return false;
+    }
     std::string path;
     DecodeAhead::Outcome outcome;
     if (GetDecodeAhead().TakeAnyDone(DecodeAhead::Kind::kSound, path, outcome) ==
@@ -412,7 +480,7 @@ bool PrepareNextSound() {
     }
     ReadyBuffer ready{0, outcome.sound.frames, outcome.sound.sampleRate};
     if (HasDevice()) {
-        ready.buffer = MakeBuffer(outcome.sound);
+        ready.buffer = MakeBuffer(outcome.sound.samples, outcome.sound.sampleRate);
         if (ready.buffer == 0) {
             return true;  // the load decodes it again and says why it fails
         }

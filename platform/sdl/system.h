@@ -48,9 +48,10 @@ void ShowOtherCopy();
 // A desktop runs the frames in a loop of its own and paces them itself; a page's frames are the
 // browser's animation frames.
 
-// Runs the game's frames: after a start-up pause of startPauseMs, in which the game's files are
-// prepared, PumpEvents and frame(context) until PumpEvents says the game must end, then
-// stop(context). A desktop returns once the game has ended; a page returns at once.
+// Runs the game's frames: after a start-up pause that ends startPauseMs after the program started
+// (a page's, after it was opened), in which the game's files are prepared, PumpEvents and
+// frame(context) until PumpEvents says the game must end, then stop(context). A desktop returns
+// once the game has ended; a page returns at once.
 void RunFrameLoop(void (*frame)(void* context), void (*stop)(void* context), void* context,
                   int startPauseMs);
 

@@ -79,8 +79,10 @@ void GiveBackGraphics() {
 }
 
 bool RunIdleWork(std::chrono::steady_clock::time_point until) {
-    // First of all something to draw with; then, in order of need, pictures loaded before there
-    // was a renderer, then pictures, sounds and glyphs of scenes still to come.
+    // First of all the sound, for the title music, and something to draw with; then, in order of
+    // need, pictures loaded before there was a renderer, then pictures, sounds and glyphs of
+    // scenes still to come.
+    OpenWaitingDevice();
     Renderer();
     bool did = false;
     while (std::chrono::steady_clock::now() < until) {
@@ -355,11 +357,13 @@ int StartPlatform() {
     detail::StartPictures();
     detail::StartText();
     detail::StartInput();
-    if (backend.headless && !backend.loopbackAudio) {
+    if (!backend.headless) {
+        detail::OpenDeviceWhenIdle(false);
+    } else if (backend.loopbackAudio) {
+        detail::StartAudio(true);
+    } else {
         // A headless run without loopback stays silent: no real output device is opened.
         detail::StopAudio();
-    } else if (!detail::StartAudio(backend.loopbackAudio) && !backend.headless) {
-        Report("no sound device; the game plays on without sound");
     }
     return 0;
 }
@@ -390,7 +394,9 @@ int PumpEvents() {
         HandleEvent(event);
     }
     if (!quitRequested) {
-        detail::Renderer();  // the window, if the pause did not make it
+        // The sound and the window, if the pause did not make them.
+        detail::OpenWaitingDevice();
+        detail::Renderer();
     }
     bool waited = false;
     while (!quitRequested && detail::HoldsWhileInactive() && !WindowActive()) {

@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "platform/sdl/audio_decode.h"
+#include "platform/sdl/audio_internal.h"
 #include "platform/sound.h"
 #include "tests/platform/audio_fixtures.h"
 
@@ -175,5 +176,22 @@ TEST_P(SeamTest, IsSeamless) {
 INSTANTIATE_TEST_SUITE_P(Lossy, SeamTest,
                          ::testing::Values(SeamCase{"tone.ogg", kOgg}, SeamCase{"tone.mp3", kMp3}),
                          [](const auto& param) { return std::string(param.param.name).substr(5); });
+
+// A window's device opens in the start-up pause, after the title has loaded its music, set its
+// loop position and started it: once open, the music plays as it would have from the start,
+// and a sound stopped meanwhile stays silent.
+TEST_F(LoopTest, WhatIsAskedBeforeTheDeviceOpensIsDoneOnceItIs) {
+    platform::detail::OpenDeviceWhenIdle(true);
+    const int music = LoadRamp();
+    const int stopped = LoadRamp("stopped.ogg");
+    ASSERT_EQ(platform::SetSoundLoopPosition(50, music), 0);
+    ASSERT_EQ(platform::PlaySoundHandle(music, platform::kPlayLooped, 1), 0);
+    ASSERT_EQ(platform::PlaySoundHandle(stopped, platform::kPlayOnce, 1), 0);
+    ASSERT_EQ(platform::StopSoundHandle(stopped), 0);
+    EXPECT_FALSE(platform::detail::AudioDeviceOpen());
+    ASSERT_TRUE(platform::detail::OpenWaitingDevice());
+    EXPECT_FALSE(platform::detail::OpenWaitingDevice());
+    ExpectRamp(Render(3 * kLength), 0, 3 * kLength, 0, 2205, "looped");
+}
 
 }  // namespace

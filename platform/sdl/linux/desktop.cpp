@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 // make the frame late.
 constexpr auto kIdleMargin = std::chrono::milliseconds(2);
 
+// When the program started: its start-up belongs inside the pause before the first frame.
+const Clock::time_point programStart = Clock::now();
+
 FramePacer& GetPacer() {
     static FramePacer pacer(
         [] {
@@ -47,7 +50,9 @@ int RefreshRate(SDL_Window* window) {
 }  // namespace
 
 void RunFrameLoop(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
-    SleepMilliseconds(startPauseMs);
+    const auto started =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - programStart);
+    SleepMilliseconds(startPauseMs - static_cast<int>(started.count()));
     while (PumpEvents() == 0) {
         frame(context);
     }
