@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,30 @@ constexpr std::int64_t kLargestSoundFileBytes = std::int64_t{64} * 1024 * 1024;
 
 // Asked between pieces of a decoding; true ends it at once, as failed ("stopped").
 using DecodeStop = std::function<bool()>;
+
+// Decodes a sound file a piece at a time, so that a program with one thread (a page) can decode
+// between its other work; DecodeSoundFile is the same done at once.
+class SoundDecoder final {
+public:
+    SoundDecoder();
+    ~SoundDecoder();
+    SoundDecoder(const SoundDecoder&) = delete;
+    SoundDecoder& operator=(const SoundDecoder&) = delete;
+
+    // Opens path and reads what tells its kind, format and length. False when it cannot be
+    // decoded at all; Finish then says why.
+    bool Open(const char* path);
+    // Decodes the next piece (4096 frames); false once nothing more is to be done.
+    bool Step();
+    // Ends the decoding early, as failed: "stopped".
+    void Stop();
+    // The outcome, as DecodeSoundFile gives it: the sound, or false with the reason.
+    bool Finish(DecodedSound& out, std::string& reason);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Decodes the whole file (MP3 or Ogg Vorbis) to 16-bit stereo; mono is copied to both sides.
 // False for a missing, empty, truncated or corrupt file, anything but a regular file, one of

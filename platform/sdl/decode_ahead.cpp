@@ -40,6 +40,7 @@ void DecodeAhead::Stop() {
     }
     std::lock_guard lock(mutex_);
     entries_.clear();
+    stepping_.reset();
 }
 
 DecodeAhead::Outcome DecodeAhead::Decode(const std::string& path, Kind kind) {
@@ -82,7 +83,24 @@ void DecodeAhead::Work() {
     }
 }
 
-bool DecodeAhead::DecodeNext() {
+bool DecodeAhead::DecodeFor(std::chrono::steady_clock::time_point until) {
+    if (thread_.joinable()) {
+        return false;
+    }
+    bool did = false;
+    while (!stop_ && (!did || std::chrono::steady_clock::now() < until)) {
+        if (stepping_ == nullptr && !StartNext()) {
+            return did;
+        }
+        did = true;
+        if (stepping_ != nullptr && !StepUntil(until)) {
+            return true;
+        }
+    }
+    return did;
+}
+
+bool DecodeAhead::StartNext() {
     Entry* next = nullptr;
     for (Entry& entry : entries_) {
         // A file still on its way is decoded once it is there.
@@ -91,13 +109,34 @@ bool DecodeAhead::DecodeNext() {
             break;
         }
     }
-    if (stop_ || next == nullptr) {
+    if (next == nullptr) {
         return false;
     }
     next->state = State::kDecoding;
-    next->outcome = Decode(next->path, next->kind);
-    next->state = State::kDone;
+    if (next->kind == Kind::kPicture) {
+        // A picture of the game's is decoded in a few milliseconds.
+        next->outcome = Decode(next->path, next->kind);
+        next->state = State::kDone;
+        ++done_;
+        return true;
+    }
+    stepping_ = std::make_unique<SoundDecoder>();
+    steppingPath_ = next->path;
+    stepping_->Open(next->path.c_str());
+    return true;
+}
+
+bool DecodeAhead::StepUntil(std::chrono::steady_clock::time_point until) {
+    while (stepping_->Step()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+    }
+    Entry* entry = Find(steppingPath_);
+    entry->outcome.ok = stepping_->Finish(entry->outcome.sound, entry->outcome.reason);
+    entry->state = State::kDone;
     ++done_;
+    stepping_.reset();
     return true;
 }
 
@@ -127,6 +166,10 @@ DecodeAhead::Found DecodeAhead::Take(const std::string& path, Outcome& out,
     if (entry->state == State::kQueued) {
         entry->state = State::kTaken;
         return Found::kNo;
+    }
+    if (stepping_ != nullptr && steppingPath_ == path) {
+        // Being decoded a piece at a time: the rest now.
+        StepUntil(std::chrono::steady_clock::time_point::max());
     }
     const auto finished = [&] { return entry->state == State::kDone || stop_; };
     if (!giveUp) {
@@ -172,7 +215,7 @@ bool DecodeAhead::Pending(const std::string& path) {
 
 void DecodeAhead::WaitForProgress(std::chrono::steady_clock::time_point until) {
     if (!thread_.joinable()) {
-        DecodeNext();
+        DecodeFor(until);
         return;
     }
     std::unique_lock lock(mutex_);

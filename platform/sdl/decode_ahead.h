@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,8 +56,12 @@ public:
     // True while path waits its turn or is being decoded.
     bool Pending(const std::string& path);
     // Returns when a file finishes or at until, whichever comes first. Without the thread it
-    // decodes the next file itself instead (one file takes what it takes).
+    // decodes until then itself instead (DecodeFor).
     void WaitForProgress(std::chrono::steady_clock::time_point until);
+    // Without the thread: decodes the files waiting their turn until the time is up, a sound a
+    // piece at a time (a picture is done whole), and goes on from there next time. True when
+    // something was done; with the thread, false at once.
+    bool DecodeFor(std::chrono::steady_clock::time_point until);
 
 private:
     enum class State { kQueued, kDecoding, kDone, kTaken };
@@ -69,8 +74,11 @@ private:
 
     Outcome Decode(const std::string& path, Kind kind);
     void Work();
-    // Without the thread: decodes the first file still waiting; false when none.
-    bool DecodeNext();
+    // Without the thread: begins the first file waiting its turn that is there (a picture whole);
+    // false when none is.
+    bool StartNext();
+    // Steps the sound being decoded until the time is up (false) or it is done (true).
+    bool StepUntil(std::chrono::steady_clock::time_point until);
     Entry* Find(const std::string& path);
     Found Hand(Entry& entry, Outcome& out);
 
@@ -81,6 +89,9 @@ private:
     std::atomic<bool> stopping_{false};  // stop_, read by the decoders without the lock
     int done_ = 0;                       // counts finished files, for WaitForProgress
     std::thread thread_;
+    // Without the thread: the sound being decoded a piece at a time, and its path.
+    std::unique_ptr<SoundDecoder> stepping_;
+    std::string steppingPath_;
 };
 
 }  // namespace platform::detail

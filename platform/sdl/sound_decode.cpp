@@ -81,7 +81,9 @@ bool HasMpegLengthTag(const Head& head, std::size_t size) {
 // Gathers decoded frames as stereo, within the budget.
 class Collector final {
 public:
-    Collector(DecodedSound& out, std::int64_t announced) : out_(out) {
+    explicit Collector(DecodedSound& out) : out_(out) {}
+    // Room for what the file announces.
+    void Expect(std::int64_t announced) {
         // A damaged header may announce any length: reserve only within the budget.
         if (announced > 0 && announced <= kLongestSoundFrames) {
             out_.samples.reserve(static_cast<std::size_t>(announced) * 2);
@@ -125,14 +127,6 @@ private:
     DecodedSound& out_;
     std::int64_t total_ = 0;
 };
-
-bool Stopped(const DecodeStop& stop, std::string& why) {
-    if (stop && stop()) {
-        why = "stopped";
-        return true;
-    }
-    return false;
-}
 
 // ---- MP3 through libmpg123 ----
 
@@ -187,48 +181,6 @@ mpg123_handle* OpenMpeg(std::FILE* file, long& rate, int& channels, std::string&
     return decoder;
 }
 
-bool DecodeMpeg(std::FILE* file, bool exactLength, DecodedSound& out, std::string& why,
-                const DecodeStop& stop) {
-    long rate = 0;
-    int channels = 0;
-    mpg123_handle* decoder = OpenMpeg(file, rate, channels, why);
-    if (decoder == nullptr) {
-        return false;
-    }
-    const off_t announced = exactLength ? mpg123_length(decoder) : -1;
-    Collector collector(out, announced);
-    std::array<std::int16_t, kChunkFrames * 2> chunk{};
-    bool ok = false;
-    if (announced > kLongestSoundFrames) {
-        why = TooLong();
-    } else {
-        while (!Stopped(stop, why)) {
-            std::size_t bytes = 0;
-            const int result = mpg123_read(decoder, reinterpret_cast<unsigned char*>(chunk.data()),
-                                           sizeof chunk, &bytes);
-            if (!collector.Add(chunk.data(), bytes / (2 * static_cast<std::size_t>(channels)),
-                               channels)) {
-                why = TooLong();
-                break;
-            }
-            if (result == MPG123_DONE) {
-                ok = true;
-                break;
-            }
-            if (result == MPG123_NEW_FORMAT) {
-                why = "changes its format midway";
-                break;
-            }
-            if (result != MPG123_OK) {
-                why = std::string("undecodable (") + mpg123_strerror(decoder) + ")";
-                break;
-            }
-        }
-    }
-    Close(decoder);
-    return collector.Finish(ok, exactLength, announced, rate, why);
-}
-
 // ---- Ogg Vorbis through libvorbisfile ----
 
 std::size_t ReadOgg(void* buffer, std::size_t size, std::size_t count, void* source) {
@@ -281,92 +233,208 @@ bool EndsWithLastPage(std::FILE* file) {
     return false;
 }
 
-bool DecodeVorbis(std::FILE* file, DecodedSound& out, std::string& why, const DecodeStop& stop) {
-    const bool whole = EndsWithLastPage(file);
+}  // namespace
+
+// ---- A decoding, a piece at a time ----
+
+struct SoundDecoder::State {
+    std::FILE* file = nullptr;
+    mpg123_handle* mpeg = nullptr;
     OggVorbis_File ogg{};
-    const ov_callbacks callbacks{ReadOgg, SeekOgg, nullptr, TellOgg};
-    if (ov_open_callbacks(file, &ogg, nullptr, 0, callbacks) != 0) {
-        why = "malformed";
-        return false;
+    bool oggOpen = false;
+    int channels = 0;
+    long rate = 0;
+    std::int64_t announced = -1;
+    bool exactLength = false;
+    DecodedSound out;
+    Collector collector{out};
+    bool decoding = false;  // Step has more to do
+    bool ok = false;        // the end of the data was reached whole
+    std::string why;
+    std::array<std::int16_t, kChunkFrames * 2> chunk{};
+
+    // An MP3: its format and, where the file tags it, its exact length.
+    void OpenAsMpeg(const Head& head, std::size_t headSize) {
+        exactLength = HasMpegLengthTag(head, headSize);
+        mpeg = OpenMpeg(file, rate, channels, why);
+        if (mpeg == nullptr) {
+            return;
+        }
+        announced = exactLength ? mpg123_length(mpeg) : -1;
+        if (announced > kLongestSoundFrames) {
+            why = TooLong();
+            return;
+        }
+        Start();
     }
-    const vorbis_info* info = ov_info(&ogg, -1);
-    const int channels = info != nullptr ? info->channels : 0;
-    const long rate = info != nullptr ? info->rate : 0;
-    const ogg_int64_t announced = ov_pcm_total(&ogg, -1);
-    Collector collector(out, announced);
-    bool ok = false;
-    if (channels < 1 || channels > 2 || rate <= 0 || rate > INT_MAX) {
-        why = std::to_string(channels) + " channels at " + std::to_string(rate) +
-              " Hz (mono or stereo only)";
-    } else if (announced > kLongestSoundFrames) {
-        why = TooLong();
-    } else if (!whole) {
-        why = "truncated";
-    } else {
-        std::array<std::int16_t, kChunkFrames * 2> chunk{};
-        while (!Stopped(stop, why)) {
-            int link = 0;
-            const long bytes = ov_read(&ogg, reinterpret_cast<char*>(chunk.data()),
-                                       static_cast<int>(sizeof chunk), 0, 2, 1, &link);
-            if (bytes == 0) {
-                ok = true;
-                break;
-            }
-            if (bytes < 0) {
-                why = bytes == OV_HOLE ? "undecodable (a gap in the data)" : "undecodable";
-                break;
-            }
-            const vorbis_info* now = ov_info(&ogg, link);
-            if (now == nullptr || now->channels != channels || now->rate != rate) {
-                why = "changes its format midway";
-                break;
-            }
-            if (!collector.Add(chunk.data(),
-                               static_cast<std::size_t>(bytes) / (2 * std::size_t(channels)),
-                               channels)) {
-                why = TooLong();
-                break;
-            }
+
+    void OpenAsVorbis() {
+        exactLength = true;
+        const bool whole = EndsWithLastPage(file);
+        const ov_callbacks callbacks{ReadOgg, SeekOgg, nullptr, TellOgg};
+        if (ov_open_callbacks(file, &ogg, nullptr, 0, callbacks) != 0) {
+            why = "malformed";
+            exactLength = false;
+            return;
+        }
+        oggOpen = true;
+        const vorbis_info* info = ov_info(&ogg, -1);
+        channels = info != nullptr ? info->channels : 0;
+        rate = info != nullptr ? info->rate : 0;
+        announced = ov_pcm_total(&ogg, -1);
+        if (channels < 1 || channels > 2 || rate <= 0 || rate > INT_MAX) {
+            why = std::to_string(channels) + " channels at " + std::to_string(rate) +
+                  " Hz (mono or stereo only)";
+        } else if (announced > kLongestSoundFrames) {
+            why = TooLong();
+        } else if (!whole) {
+            why = "truncated";
+        } else {
+            Start();
         }
     }
-    ov_clear(&ogg);
-    return collector.Finish(ok, true, announced, rate, why);
+
+    void Start() {
+        collector.Expect(announced);
+        decoding = true;
+    }
+
+    void StepMpeg() {
+        std::size_t bytes = 0;
+        const int result =
+            mpg123_read(mpeg, reinterpret_cast<unsigned char*>(chunk.data()), sizeof chunk, &bytes);
+        if (!collector.Add(chunk.data(), bytes / (2 * static_cast<std::size_t>(channels)),
+                           channels)) {
+            End(false, TooLong());
+        } else if (result == MPG123_DONE) {
+            End(true, "");
+        } else if (result == MPG123_NEW_FORMAT) {
+            End(false, "changes its format midway");
+        } else if (result != MPG123_OK) {
+            End(false, std::string("undecodable (") + mpg123_strerror(mpeg) + ")");
+        }
+    }
+
+    void StepVorbis() {
+        int link = 0;
+        const long bytes = ov_read(&ogg, reinterpret_cast<char*>(chunk.data()),
+                                   static_cast<int>(sizeof chunk), 0, 2, 1, &link);
+        if (bytes == 0) {
+            End(true, "");
+            return;
+        }
+        if (bytes < 0) {
+            End(false, bytes == OV_HOLE ? "undecodable (a gap in the data)" : "undecodable");
+            return;
+        }
+        const vorbis_info* now = ov_info(&ogg, link);
+        if (now == nullptr || now->channels != channels || now->rate != rate) {
+            End(false, "changes its format midway");
+        } else if (!collector.Add(chunk.data(),
+                                  static_cast<std::size_t>(bytes) / (2 * std::size_t(channels)),
+                                  channels)) {
+            End(false, TooLong());
+        }
+    }
+
+    void End(bool reached, std::string reason) {
+        decoding = false;
+        ok = reached;
+        why = std::move(reason);
+    }
+
+    ~State() {
+        if (mpeg != nullptr) {
+            Close(mpeg);
+        }
+        if (oggOpen) {
+            ov_clear(&ogg);
+        }
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+};
+
+SoundDecoder::SoundDecoder() : state_(std::make_unique<State>()) {}
+
+SoundDecoder::~SoundDecoder() = default;
+
+bool SoundDecoder::Open(const char* path) {
+    State& s = *state_;
+    s.file = path != nullptr ? OpenRegularFile(path, s.why) : nullptr;
+    if (path == nullptr) {
+        s.why = "no path";
+    }
+    if (s.file == nullptr) {
+        return false;
+    }
+    long size = -1;
+    if (std::fseek(s.file, 0, SEEK_END) == 0) {
+        size = std::ftell(s.file);
+    }
+    std::rewind(s.file);
+    Head head{};
+    const std::size_t headSize = ReadHead(s.file, head);
+    if (size < 0 || size > kLargestSoundFileBytes) {
+        s.why = "too large (" + std::to_string(size) + " bytes)";
+    } else if (StartsWith(head, headSize, "OggS")) {
+        s.OpenAsVorbis();
+    } else if (HasOtherContainerMark(head, headSize)) {
+        s.why = kNotASound;
+    } else {
+        s.OpenAsMpeg(head, headSize);
+    }
+    return s.decoding;
 }
 
-}  // namespace
+bool SoundDecoder::Step() {
+    State& s = *state_;
+    if (s.decoding) {
+        s.mpeg != nullptr ? s.StepMpeg() : s.StepVorbis();
+    }
+    return s.decoding;
+}
+
+void SoundDecoder::Stop() {
+    if (state_->decoding) {
+        state_->End(false, "stopped");
+    }
+}
+
+bool SoundDecoder::Finish(DecodedSound& out, std::string& reason) {
+    State& s = *state_;
+    std::string why = s.why;
+    const bool ok =
+        s.collector.Finish(s.ok && !s.decoding, s.exactLength, s.announced, s.rate, why);
+    if (ok) {
+        out = std::move(s.out);
+    } else {
+        out = DecodedSound{};
+        reason = why;
+    }
+    s.out = DecodedSound{};
+    return ok;
+}
 
 bool DecodeSoundFile(const char* path, DecodedSound& out, std::string* reason,
                      const DecodeStop& stop) {
-    out = DecodedSound{};
-    std::string why;
-    bool ok = false;
-    std::FILE* file = path != nullptr ? OpenRegularFile(path, why) : nullptr;
-    if (path == nullptr) {
-        why = "no path";
-    } else if (file != nullptr) {
-        long size = -1;
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            size = std::ftell(file);
+    SoundDecoder decoder;
+    if (decoder.Open(path)) {
+        while (true) {
+            if (stop && stop()) {
+                decoder.Stop();
+                break;
+            }
+            if (!decoder.Step()) {
+                break;
+            }
         }
-        std::rewind(file);
-        Head head{};
-        const std::size_t headSize = ReadHead(file, head);
-        if (size < 0 || size > kLargestSoundFileBytes) {
-            why = "too large (" + std::to_string(size) + " bytes)";
-        } else if (StartsWith(head, headSize, "OggS")) {
-            ok = DecodeVorbis(file, out, why, stop);
-        } else if (HasOtherContainerMark(head, headSize)) {
-            why = kNotASound;
-        } else {
-            ok = DecodeMpeg(file, HasMpegLengthTag(head, headSize), out, why, stop);
-        }
-        std::fclose(file);
     }
-    if (!ok) {
-        out = DecodedSound{};
-        if (reason != nullptr) {
-            *reason = std::move(why);
-        }
+    std::string why;
+    const bool ok = decoder.Finish(out, why);
+    if (!ok && reason != nullptr) {
+        *reason = std::move(why);
     }
     return ok;
 }

@@ -99,8 +99,9 @@ Loaded LoadAll(const Files& files, Ahead ahead) {
     } else if (ahead == Ahead::kBetween) {
         auto& decoder = platform::detail::GetDecodeAhead();
         decoder.Start(std::vector<std::string>(list.begin(), list.end()), false);
-        // Some files are ready before their loads, some are not reached yet.
-        for (int i = 0; i < 4; ++i) {
+        // The pictures and the broken one ready before their loads, the first sound a piece into
+        // its decoding (it is finished by its load), the rest not reached yet.
+        for (int i = 0; i < 8; ++i) {
             decoder.WaitForProgress(std::chrono::steady_clock::now());
         }
     }
