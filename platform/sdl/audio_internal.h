@@ -14,7 +14,8 @@ void StopAudio();
 // has a moment (its start-up pause): opening it takes a while. Sounds loaded meanwhile keep
 // their samples, and what is asked of them is done once it is open.
 void OpenDeviceWhenIdle(bool loopback);
-// Opens that device, saying so when there is none; false when none was waiting.
+// Opens that device, saying so when there is none; false when none was waiting, or when the
+// system does not let sound start yet (SoundMayStart).
 bool OpenWaitingDevice();
 
 // True while an output or loopback device is open.

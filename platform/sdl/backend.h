@@ -51,8 +51,10 @@ void LoseGraphics();
 void GiveBackGraphics();
 
 // Prepares what later frames will need, a piece at a time, until the time is up or nothing is
-// left: the window first, then textures, pictures, sounds and glyphs. True when something was done.
-bool RunIdleWork(std::chrono::steady_clock::time_point until);
+// left: the sound device and the window first, then textures, pictures, sounds and glyphs. True
+// when something was done. Only the start-up pause (startPause) warms the drawing up: after it,
+// the first frames do that as fast themselves.
+bool RunIdleWork(std::chrono::steady_clock::time_point until, bool startPause);
 
 class DecodeAhead;
 // The files the game said it will load, decoded ahead of their loads.

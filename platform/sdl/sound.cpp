@@ -341,7 +341,7 @@ void OpenDeviceWhenIdle(bool loopback) {
 
 bool OpenWaitingDevice() {
     Audio& audio = GetAudio();
-    if (!audio.devicePending) {
+    if (!audio.devicePending || (!audio.pendingLoopback && !SoundMayStart())) {
         return false;
     }
     audio.devicePending = false;

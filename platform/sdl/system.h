@@ -98,6 +98,13 @@ struct FontFace {
 // characters, else one that has the digits.
 FontFace FindFontFace(const std::vector<std::uint32_t>& characters);
 
+// --- Sound -------------------------------------------------------------------------------------
+
+// Whether the output device may be opened yet: a page's only once the player has pressed a key
+// or touched it, since browsers keep a page's sound off until then (and complain on the console
+// of a page that tries before).
+bool SoundMayStart();
+
 // --- Library quieting --------------------------------------------------------------------------
 
 // The sound libraries' own complaints (no sound card, no sound server) would bury the game's

@@ -78,7 +78,7 @@ void GiveBackGraphics() {
     }
 }
 
-bool RunIdleWork(std::chrono::steady_clock::time_point until) {
+bool RunIdleWork(std::chrono::steady_clock::time_point until, bool startPause) {
     // First of all the sound, for the title music, and something to draw with; then, in order of
     // need, pictures loaded before there was a renderer, then pictures, sounds and glyphs of
     // scenes still to come.
@@ -86,8 +86,9 @@ bool RunIdleWork(std::chrono::steady_clock::time_point until) {
     Renderer();
     bool did = false;
     while (std::chrono::steady_clock::now() < until) {
-        const bool piece = MakeNextTexture() || WarmUpDrawing() || PrepareNextPicture() ||
-                           PrepareNextSound() || PrepareNextGlyph();
+        const bool piece = MakeNextTexture() || (startPause && WarmUpDrawing()) ||
+                           PrepareNextPicture() || PrepareNextSound() || PrepareNextGlyph() ||
+                           GetDecodeAhead().DecodeFor(until);
         if (!piece) {
             break;
         }
@@ -451,7 +452,7 @@ void SleepMilliseconds(int milliseconds) {
             return;
         }
         const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);
-        if (!detail::RunIdleWork(step)) {
+        if (!detail::RunIdleWork(step, true)) {
             // Nothing to do until another file is decoded (without threads, by this call).
             detail::GetDecodeAhead().WaitForProgress(step);
         }

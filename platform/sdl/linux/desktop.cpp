@@ -32,7 +32,7 @@ FramePacer& GetPacer() {
         },
         [](FramePacer::Duration wait) {
             const Clock::time_point end = Clock::now() + wait;
-            RunIdleWork(end - kIdleMargin);
+            RunIdleWork(end - kIdleMargin, false);
             PreciseSleep(end - Clock::now());
         });
     return pacer;
@@ -109,6 +109,10 @@ void CheckScreenHoldsWindow(SDL_Window* window, int width, int height) {
 }
 
 bool HasThreads() {
+    return true;
+}
+
+bool SoundMayStart() {
     return true;
 }
 

@@ -37,12 +37,13 @@ Loop& L() {
     return loop;
 }
 
-// Browsers start sound suspended until the page gets a key, click or touch. Every such input
-// asks again until the sound runs: the first may come before the sound exists, and a resume
-// refused once is not fatal. Sounds started meanwhile wait in the suspended context and play
-// from their start when it runs.
+// Browsers keep a page's sound off until it gets a key, click or touch: the game opens its sound
+// device once it has had one (SoundMayStart). Every such input also asks a suspended device to
+// run, as some browsers make it suspended even then; a resume refused once is not fatal.
 EM_JS(void, ListenForSoundResume, (), {
-    var resume = function() {
+    var resume = function(event) {
+        if (event.isTrusted)
+            Module['playerActed'] = true;
         if (typeof AL == 'undefined' || !AL.currentCtx)
             return;
         var context = AL.currentCtx.audioCtx;
@@ -51,6 +52,13 @@ EM_JS(void, ListenForSoundResume, (), {
     };
     [ 'keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend' ].forEach(
         function(name) { window.addEventListener(name, resume, true); });
+});
+
+// A key, a click or a touch the browser counts as the player's own.
+EM_JS(int, PlayerHasActed, (), {
+    if (navigator.userActivation)
+        return navigator.userActivation.hasBeenActive ? 1 : 0;
+    return Module['playerActed'] ? 1 : 0;
 });
 
 EM_JS(int, SoundState, (), {
@@ -154,7 +162,7 @@ void WaitForFrameStart() {}
 
 void ShowFrame(SDL_Renderer* renderer) {
     SDL_RenderPresent(renderer);
-    RunIdleWork(std::chrono::steady_clock::now() + kIdleAfterFrame);
+    RunIdleWork(std::chrono::steady_clock::now() + kIdleAfterFrame, false);
 }
 
 // The browser shows the canvas at its own refresh. Vsync stays as SDL made it: turned off, it
@@ -178,6 +186,10 @@ bool HasThreads() {
 
 bool GraphicsCanBeLost() {
     return true;
+}
+
+bool SoundMayStart() {
+    return PlayerHasActed() != 0;
 }
 
 // The title's files come packed before the game starts, the rest while the title shows; the page
