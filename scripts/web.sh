@@ -31,7 +31,8 @@ out=$root/build-web
 # Pictures and sounds come from the asset generator, which runs on this machine; the node
 # replay tool is compared with this build's.
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_TESTS=OFF >/dev/null
-nice -n 15 cmake --build "$out/native" -j"$cores" --target marumichi_assets marumichi-replay
+nice -n 15 cmake --build "$out/native" -j"$cores" --target marumichi_assets marumichi-replay \
+    marumichi-web-pack
 
 # What the page packs: the generated img/ and snd/, and the face the Windows zip ships too, cut
 # to the game's characters (MARUMICHI_WEB_FONT=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
@@ -49,8 +50,9 @@ if [ "$(cat "$out/wasm/.libraries" 2>/dev/null)" != "$prefix" ]; then
     mkdir -p "$out/wasm"
     echo "$prefix" >"$out/wasm/.libraries"
 fi
-emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DMARUMICHI_WERROR=ON \
-    -DMARUMICHI_TESTS=OFF -DMARUMICHI_WEB_DATA="$data" >/dev/null
+# For size: every byte of the page is downloaded.
+emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG" \
+    -DMARUMICHI_WERROR=ON -DMARUMICHI_TESTS=OFF >/dev/null
 nice -n 15 cmake --build "$out/wasm" -j"$cores" --target marumichi marumichi-replay
 say "built"
 
@@ -59,16 +61,16 @@ site=$out/site
 rm -rf "$site" && mkdir -p "$site"
 caption=Marumichi
 page=packaging/web
-sed -e "s/@VERSION@/$version/g" -e "s/@CAPTION@/$caption/g" "$page/index.html" >"$site/index.html"
-cp "$page/page.js" "$page/style.css" "$site/"
-# The page's icon is the bus of the game's own pictures.
-cp "$out/native/icons/hicolor/32x32/apps/marumichi.png" "$site/favicon.png"
-cp "$out/wasm/marumichi.wasm" "$out/wasm/marumichi.data" "$site/"
-# The file packager names the packed files with a random identifier (a key for a browser cache the
-# page does not use): one made from the packed bytes instead keeps two builds the same.
-uuid=$(sha256sum "$site/marumichi.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
-sed -E "s/(package_uuid\"?: ?\")[0-9a-f-]{36}\"/\1$uuid\"/" "$out/wasm/marumichi.js" >"$site/marumichi.js"
-grep -q "$uuid" "$site/marumichi.js" || { echo "web.sh: no package identifier in marumichi.js" >&2; exit 1; }
+cp "$page/page.js" "$page/style.css" "$out/wasm/marumichi.js" "$out/wasm/marumichi.wasm" "$site/"
+# The game's files in two packs, the title's first (tools/web).
+"$out/native/marumichi-web-pack" "$data" "$site"
+# The bus of the game's own pictures, for the tab and a phone's home screen.
+icons=$out/native/icons
+cp "$icons/hicolor/32x32/apps/marumichi.png" "$site/favicon.png"
+cp "$icons"/web/*.png "$site/"
+# index.html, the service worker and the manifest, every address carrying the build's name.
+build=$(python3 "$page/site.py" "$site" "$version" "$caption")
+say "site $build"
 
 name=marumichi-$version-web
 zipfile=$out/$name.zip

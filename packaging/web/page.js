@@ -1,5 +1,8 @@
-// The page around the game: checks what the browser offers, loads marumichi.js with a progress
-// bar, keeps the canvas focused and sized, and turns the touch buttons into real key events.
+// The page around the game: checks what the browser offers; loads the game's code and its files,
+// the title's first and the rest while the title shows, each checked, with a progress bar; keeps
+// the canvas focused and sized; turns the touch buttons into real key events; keeps the files for
+// play without a network; and says in a sentence whatever stops the game, the details going to
+// the console.
 'use strict';
 
 var Module;
@@ -11,12 +14,38 @@ var progress = document.getElementById('progress');
 var status = document.getElementById('status');
 var missing = document.getElementById('missing');
 var caption = document.title;
+// Every file's address carries the build's name, so no cache mixes two releases.
+var build = document.documentElement.dataset.build;
+// marumichi.wasm's size, and the game's files in two packs, the title's and the run's: where
+// each file lies in its pack, and the pack's size and CRC-32.
+var files = JSON.parse(document.getElementById('files').textContent);
+var titlePack = files.packs[0];
+var runPack = files.packs[1];
+var stopped = false;
 
-function showSentence(text) {
+function versioned(name) {
+    return name + '?v=' + build;
+}
+
+function showSentence(text, detail) {
+    if (detail) {
+        console.error(caption + ': ' + detail);
+    }
+    if (stopped) {
+        return;
+    }
+    stopped = true;
     canvas.hidden = true;
     loading.hidden = true;
     missing.textContent = text;
     missing.hidden = false;
+    if (Module && typeof Module.pauseMainLoop === 'function') {
+        Module.pauseMainLoop();
+    }
+}
+
+function filesFailed(detail) {
+    showSentence(caption + ' could not load its files; reload the page to try again.', detail);
 }
 
 function hasWebAssembly() {
@@ -138,10 +167,19 @@ canvas.addEventListener('mousedown', focusCanvas);
 window.addEventListener('resize', fitCanvas);
 fitCanvas();
 
+// A phone's silent switch mutes "ambient" sound, a browser's default; a game is played for its
+// sound.
+if (navigator.audioSession) {
+    try {
+        navigator.audioSession.type = 'playback';
+    } catch (e) {
+        console.log(caption + ': the sound keeps the browser\'s own kind (' + e + ')');
+    }
+}
+
 if (!hasWebAssembly()) {
     showSentence(
-        caption + ' needs WebAssembly, which this browser does not have or has ' +
-        'turned off.');
+        caption + ' needs WebAssembly, which this browser does not have or has turned off.');
     return;
 }
 if (!hasWebGL()) {
@@ -149,16 +187,245 @@ if (!hasWebGL()) {
     return;
 }
 
-canvas.addEventListener('webglcontextlost', function(event) {
-    event.preventDefault();
-    showSentence(
-        'The browser took the graphics away from ' + caption + '; reload the page to play again.');
-});
+// --- The progress bar ---------------------------------------------------------------------------
 
-function finishLoading() {
-    progress.value = progress.max;
-    loading.hidden = true;
+// What the bar shows now: the bytes arrived of each file it waits for.
+var expected = {};
+
+function expect(names) {
+    expected = {};
+    var total = 0;
+    names.forEach(function(name) {
+        expected[name] = 0;
+        total += name === 'wasm' ? files.wasm.size : packOf(name).size;
+    });
+    progress.max = total;
+    progress.value = 0;
 }
+
+function packOf(name) {
+    return name === titlePack.name ? titlePack : runPack;
+}
+
+function arrived(name, bytes) {
+    if (!(name in expected)) {
+        return;
+    }
+    expected[name] = bytes;
+    var sum = 0;
+    Object.keys(expected).forEach(function(key) { sum += expected[key]; });
+    progress.value = sum;
+}
+
+// --- Fetching and checking ----------------------------------------------------------------------
+
+// A file's bytes, counted into the bar as they arrive.
+function fetchBytes(name, address) {
+    return fetch(versioned(address)).then(function(response) {
+        if (!response.ok) {
+            throw new Error(address + ': ' + response.status + ' ' + response.statusText);
+        }
+        if (!response.body || !response.body.getReader) {
+            return response.arrayBuffer().then(function(buffer) {
+                arrived(name, buffer.byteLength);
+                return new Uint8Array(buffer);
+            });
+        }
+        var reader = response.body.getReader();
+        var chunks = [];
+        var count = 0;
+        function next() {
+            return reader.read().then(function(part) {
+                if (part.done) {
+                    var bytes = new Uint8Array(count);
+                    var at = 0;
+                    chunks.forEach(function(chunk) {
+                        bytes.set(chunk, at);
+                        at += chunk.length;
+                    });
+                    return bytes;
+                }
+                chunks.push(part.value);
+                count += part.value.length;
+                arrived(name, count);
+                return next();
+            });
+        }
+        return next();
+    });
+}
+
+var crcTable = null;
+
+function crc32(bytes) {
+    if (crcTable === null) {
+        crcTable = new Uint32Array(256);
+        for (var n = 0; n < 256; ++n) {
+            var c = n;
+            for (var k = 0; k < 8; ++k) {
+                c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+            }
+            crcTable[n] = c >>> 0;
+        }
+    }
+    var crc = 0xFFFFFFFF;
+    for (var i = 0; i < bytes.length; ++i) {
+        crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
+    }
+    return ((crc ^ 0xFFFFFFFF) >>> 0).toString(16).padStart(8, '0');
+}
+
+// A pack that arrived whole and as built, else a failure that says how it differs.
+function fetchPack(pack) {
+    return fetchBytes(pack.name, pack.file).then(function(bytes) {
+        if (bytes.length !== pack.size) {
+            throw new Error(pack.file + ': ' + bytes.length + ' bytes where ' + pack.size +
+                            ' were built');
+        }
+        var sum = crc32(bytes);
+        if (sum !== pack.crc32) {
+            throw new Error(pack.file + ': CRC-32 ' + sum + ' where ' + pack.crc32 + ' was built');
+        }
+        return bytes;
+    });
+}
+
+// The pack's files into the game's file system, where the game's "./img/..." paths find them.
+function install(pack, bytes) {
+    pack.files.forEach(function(file) {
+        var slash = file.path.lastIndexOf('/');
+        var folder = file.path.slice(0, slash);
+        if (folder) {
+            Module.FS_createPath('/', folder.slice(1), true, true);
+        }
+        Module.FS_createDataFile(folder || '/', file.path.slice(slash + 1),
+                                 bytes.subarray(file.offset, file.offset + file.size), true, false,
+                                 true);
+    });
+}
+
+// The game's code, asked for at once and compiled while it arrives, while marumichi.js loads.
+expect(['wasm', titlePack.name]);
+var wasmWhole;
+var wasmArrived = new Promise(function(resolve) { wasmWhole = resolve; });
+var compiled = fetch(versioned('marumichi.wasm')).then(function(response) {
+    if (!response.ok) {
+        throw new Error('marumichi.wasm: ' + response.status + ' ' + response.statusText);
+    }
+    var count = 0;
+    var body = response.body && typeof TransformStream === 'function' ?
+        response.body.pipeThrough(new TransformStream({
+            transform: function(chunk, controller) {
+                count += chunk.length;
+                arrived('wasm', count);
+                controller.enqueue(chunk);
+            },
+            flush: function() { wasmWhole(); },
+        })) :
+        response.body;
+    // Named as WebAssembly whatever type the server gave it.
+    var wasm = new Response(body, {headers: {'Content-Type': 'application/wasm'}});
+    if (typeof WebAssembly.compileStreaming === 'function') {
+        return WebAssembly.compileStreaming(wasm);
+    }
+    return wasm.arrayBuffer().then(function(buffer) { return WebAssembly.compile(buffer); });
+});
+compiled.then(function() { wasmWhole(); }, function(e) { filesFailed('marumichi.wasm: ' + e); });
+
+function instantiate(imports, receive) {
+    compiled
+        .then(function(module) {
+            return WebAssembly.instantiate(module, imports).then(function(instance) {
+                receive(instance, module);
+            });
+        })
+        .catch(function(e) { filesFailed('marumichi.wasm: ' + e); });
+    return {};
+}
+
+// --- Loading: the title's files before the game starts, the run's while the title shows ---------
+
+var titleArrived = fetchPack(titlePack);
+titleArrived.catch(function(e) { filesFailed(e.message); });
+startRunWhen(wasmArrived);
+var runArrived = null;
+var started = false;
+var runInstalled = false;
+var waiting = false;
+
+// The run's files are asked for once the title's and the code are there, so they never slow the
+// title on a slow line.
+function startRunWhen(wasmArrived) {
+    Promise.all([titleArrived, wasmArrived]).then(function() {
+        runArrived = fetchPack(runPack);
+        runArrived.then(installRun, function(e) { filesFailed(e.message); });
+    }, function() {});
+}
+
+function installRun() {
+    if (!started || stopped || runInstalled) {
+        return;
+    }
+    runInstalled = true;
+    runArrived.then(function(bytes) {
+        install(runPack, bytes);
+        Module._marumichi_files_arrived();
+        keepForOffline();
+    });
+}
+
+// While the game waits for the run's files the bar shows how far they have got.
+function showWaiting(now) {
+    waiting = now;
+    if (now) {
+        expect([runPack.name]);
+        arrived(runPack.name, 0);
+        status.textContent = 'Loading';
+        loading.hidden = false;
+    } else {
+        loading.hidden = true;
+    }
+}
+
+// Once every file is here, a service worker keeps them for the next visit (a page served over
+// https or from this computer only).
+function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+        return;
+    }
+    navigator.serviceWorker.register('sw.js').catch(function(e) {
+        console.warn(caption + ': the files are not kept for play without a network: ' + e);
+    });
+}
+
+// --- Graphics taken away ------------------------------------------------------------------------
+
+// The game stands still while the browser has taken its graphics (a phone's locked screen, a
+// reset GPU) and goes on when they are given back; only graphics that stay away while the page is
+// shown end it.
+var lostFor = -1;  // milliseconds shown without graphics, -1 with them
+var kLostTooLongMs = 5000;
+canvas.addEventListener('webglcontextlost', function() { lostFor = 0; });
+canvas.addEventListener('webglcontextrestored', function() { lostFor = -1; });
+setInterval(function() {
+    if (lostFor < 0 || document.hidden) {
+        return;
+    }
+    lostFor += 1000;
+    if (lostFor >= kLostTooLongMs) {
+        showSentence('The browser took the graphics away from ' + caption +
+                     ' and has not given them back; reload the page to play again.');
+    }
+}, 1000);
+
+// --- The game -----------------------------------------------------------------------------------
+
+window.addEventListener('error', function(event) {
+    var where = String(event.filename || '');
+    if (/\/(marumichi|page)\.js/.test(where)) {
+        filesFailed(event.message + ' (' + where + ':' + event.lineno + ')');
+    }
+});
 
 var seed = /[?&]seed=(\d+)(?:&|$)/.exec(window.location.search);
 
@@ -167,34 +434,32 @@ Module = {
     arguments: seed ? ['--seed', seed[1]] : [],
     print: function(text) { console.log(text); },
     printErr: function(text) { console.error(text); },
-    // The file packager says "Downloading data... (done/total)"; an empty text means ready.
-    setStatus: function(text) {
-        var parts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-        if (parts) {
-            progress.max = Number(parts[2]);
-            progress.value = Number(parts[1]);
-            status.textContent = 'Loading';
-        } else if (text) {
-            status.textContent = text.replace(/\.\.\.$/, '');
-        } else {
-            finishLoading();
+    instantiateWasm: instantiate,
+    preRun: [function() {
+        Module.addRunDependency('title files');
+        titleArrived.then(function(bytes) {
+            install(titlePack, bytes);
+            Module.removeRunDependency('title files');
+        }, function() {});
+    }],
+    postRun: [function() {
+        started = true;
+        if (!waiting) {
+            loading.hidden = true;
         }
-    },
-    totalDependencies: 0,
-    monitorRunDependencies: function(left) {
-        this.totalDependencies = Math.max(this.totalDependencies, left);
-        if (left === 0) {
-            finishLoading();
+        if (runArrived) {
+            installRun();
         }
+    }],
+    showWaiting: showWaiting,
+    onAbort: function(what) {
+        showSentence(caption + ' could not start; reload the page to try again.', what);
     },
-    onAbort: function(what) { showSentence(caption + ' could not start: ' + what); },
 };
 
 var script = document.createElement('script');
-script.src = 'marumichi.js';
-script.onerror = function() {
-    showSentence(caption + ' could not load its files; reload the page to try again.');
-};
+script.src = versioned('marumichi.js');
+script.onerror = function() { filesFailed('marumichi.js did not load'); };
 document.body.appendChild(script);
 focusCanvas();
 })();
