@@ -19,7 +19,11 @@ video=(zlib libpng1.6 libsdl2 freetype libsdl2-ttf)
 . "$root/scripts/web-env.sh"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 # Only this prefix is searched: emscripten's own SDL or zlib ports are never taken by mistake.
-flags="-O2 -I$prefix/include"
+# Built for size (-Oz), since every byte is downloaded, but for the sound decoders, whose speed
+# the title waits for.
+size=-Oz
+speed=-O2
+flags="$size -I$prefix/include"
 export CFLAGS=$flags CXXFLAGS=$flags LDFLAGS=-L$prefix/lib
 
 # --- Builds ------------------------------------------------------------------------------------
@@ -44,7 +48,8 @@ cmake_build() {
     shift
     emcmake cmake -S "$work/$pkg" -B "$work/$pkg/build-web" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@"
+        -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=$size -DNDEBUG" \
+        -DBUILD_SHARED_LIBS=OFF "$@"
     cmake --build "$work/$pkg/build-web" -j"$cores"
     cmake --install "$work/$pkg/build-web"
 }
@@ -114,20 +119,21 @@ build_package() {
             # As emscripten's own SDL port builds it: SDL_config.h picks SDL's
             # SDL_config_emscripten.h, and only the parts a page uses are compiled. No threads:
             # a page with threads needs cross-origin isolation headers that a plain static web
-            # server does not send. Renderers: OpenGL ES 2 over WebGL, and software.
+            # server does not send. No audio: the game's sound is OpenAL's. Renderers: OpenGL ES 2
+            # over WebGL, and software.
             (
                 cd "$work/libsdl2"
                 files=()
-                for dir in . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi \
-                    events file filesystem/emscripten haptic haptic/dummy hidapi joystick \
-                    joystick/emscripten loadso/dummy locale locale/emscripten misc misc/emscripten \
-                    power power/emscripten render render/opengles2 render/software sensor \
-                    sensor/dummy stdlib thread thread/generic timer timer/unix video \
-                    video/emscripten video/yuv2rgb; do
+                for dir in . atomic cpuinfo dynapi events file filesystem/emscripten haptic \
+                    haptic/dummy hidapi joystick joystick/emscripten loadso/dummy locale \
+                    locale/emscripten misc misc/emscripten power power/emscripten render \
+                    render/opengles2 render/software sensor sensor/dummy stdlib thread \
+                    thread/generic timer timer/unix video video/emscripten video/yuv2rgb; do
                     files+=("$PWD/src/$dir"/*.c)
                 done
                 # A page loads no shared objects.
-                compile_library libSDL2.a "-O2 -I$PWD/include -DSDL_LOADSO_DUMMY=1" "${files[@]}"
+                compile_library libSDL2.a \
+                    "$size -I$PWD/include -DSDL_LOADSO_DUMMY=1 -DSDL_AUDIO_DISABLED=1" "${files[@]}"
                 mkdir -p "$prefix/include/SDL2"
                 cp include/*.h "$prefix/include/SDL2/"
                 write_pc sdl2 "$(upstream_version libsdl2)" -lSDL2 "-I\${includedir} -I\${includedir}/SDL2"
@@ -135,7 +141,8 @@ build_package() {
             ;;
         freetype)
             # With the zlib built here: without it FreeType links in a copy of its own, whose
-            # names clash with zlib's.
+            # names clash with zlib's. Only the TrueType driver and the renderers are in
+            # (packaging/web/patches/freetype-modules.patch).
             cmake_build freetype -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON \
                 -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
             ;;
@@ -144,7 +151,7 @@ build_package() {
             (
                 cd "$work/libsdl2-ttf"
                 compile_library libSDL2_ttf.a \
-                    "-O2 -I$prefix/include/SDL2 -I$prefix/include/freetype2" "$PWD/SDL_ttf.c"
+                    "$size -I$prefix/include/SDL2 -I$prefix/include/freetype2" "$PWD/SDL_ttf.c"
                 cp SDL_ttf.h "$prefix/include/SDL2/"
                 write_pc SDL2_ttf "$(upstream_version libsdl2-ttf)" -lSDL2_ttf "-I\${includedir}/SDL2" \
                     "sdl2 freetype2"
@@ -156,7 +163,7 @@ build_package() {
                 cd "$work/libogg"
                 sed -e 's/@INCLUDE_\(INTTYPES\|STDINT\|SYS_TYPES\)_H@/1/' -e 's/@\(U*\)SIZE\([0-9]*\)@/\L\1int\2_t/' \
                     include/ogg/config_types.h.in >include/ogg/config_types.h
-                compile_library libogg.a "-O2 -fsigned-char -I$PWD/include" "$PWD"/src/*.c
+                compile_library libogg.a "$speed -fsigned-char -I$PWD/include" "$PWD"/src/*.c
                 mkdir -p "$prefix/include/ogg"
                 cp include/ogg/*.h "$prefix/include/ogg/"
                 write_pc ogg "$(upstream_version libogg)" -logg "-I\${includedir}"
@@ -167,7 +174,7 @@ build_package() {
             # the browser.
             (
                 cd "$work/libvorbis/lib"
-                local flags="-O2 -fsigned-char -DHAVE_ALLOCA_H=1 -DUSE_MEMORY_H=1 -I$work/libvorbis/include -I$prefix/include"
+                local flags="$speed -fsigned-char -DHAVE_ALLOCA_H=1 -DUSE_MEMORY_H=1 -I$work/libvorbis/include -I$prefix/include"
                 local decoder=(mdct.c smallft.c block.c envelope.c window.c lsp.c lpc.c analysis.c
                     synthesis.c psy.c info.c floor1.c floor0.c res0.c mapping0.c registry.c codebook.c
                     sharedbook.c lookup.c bitrate.c)
