@@ -16,8 +16,8 @@ var missing = document.getElementById('missing');
 var caption = document.title;
 // Every file's address carries the build's name, so no cache mixes two releases.
 var build = document.documentElement.dataset.build;
-// marumichi.wasm's size, and the game's files in two packs, the title's and the run's: where
-// each file lies in its pack, and the pack's size and CRC-32.
+// marumichi.js's and marumichi.wasm's sizes and CRC-32s, and the game's files in two packs, the
+// title's and the run's: where each file lies in its pack, and the pack's size and CRC-32.
 var files = JSON.parse(document.getElementById('files').textContent);
 var titlePack = files.packs[0];
 var runPack = files.packs[1];
@@ -197,14 +197,16 @@ function expect(names) {
     var total = 0;
     names.forEach(function(name) {
         expected[name] = 0;
-        total += name === 'wasm' ? files.wasm.size : packOf(name).size;
+        total += sizeOf(name);
     });
     progress.max = total;
     progress.value = 0;
 }
 
-function packOf(name) {
-    return name === titlePack.name ? titlePack : runPack;
+function sizeOf(name) {
+    return name === 'code' ? files.code.size :
+        name === 'wasm' ? files.wasm.size :
+        name === titlePack.name ? titlePack.size : runPack.size;
 }
 
 function arrived(name, bytes) {
@@ -257,7 +259,8 @@ function fetchBytes(name, address) {
 
 var crcTable = null;
 
-function crc32(bytes) {
+// The CRC-32 of bytes, going on from the running value of the bytes before them (0 at first).
+function crc32(bytes, running) {
     if (crcTable === null) {
         crcTable = new Uint32Array(256);
         for (var n = 0; n < 256; ++n) {
@@ -268,24 +271,28 @@ function crc32(bytes) {
             crcTable[n] = c >>> 0;
         }
     }
-    var crc = 0xFFFFFFFF;
+    var crc = (running || 0) ^ 0xFFFFFFFF;
     for (var i = 0; i < bytes.length; ++i) {
         crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
     }
-    return ((crc ^ 0xFFFFFFFF) >>> 0).toString(16).padStart(8, '0');
+    return (crc ^ 0xFFFFFFFF) >>> 0;
 }
 
-// A pack that arrived whole and as built, else a failure that says how it differs.
-function fetchPack(pack) {
-    return fetchBytes(pack.name, pack.file).then(function(bytes) {
-        if (bytes.length !== pack.size) {
-            throw new Error(pack.file + ': ' + bytes.length + ' bytes where ' + pack.size +
-                            ' were built');
-        }
-        var sum = crc32(bytes);
-        if (sum !== pack.crc32) {
-            throw new Error(pack.file + ': CRC-32 ' + sum + ' where ' + pack.crc32 + ' was built');
-        }
+// Throws, saying how, unless count bytes with CRC-32 sum are the file as it was built.
+function check(built, count, sum) {
+    if (count !== built.size) {
+        throw new Error(built.file + ': ' + count + ' bytes where ' + built.size + ' were built');
+    }
+    var hex = sum.toString(16).padStart(8, '0');
+    if (hex !== built.crc32) {
+        throw new Error(built.file + ': CRC-32 ' + hex + ' where ' + built.crc32 + ' was built');
+    }
+}
+
+// A file that arrived whole and as built.
+function fetchChecked(name, built) {
+    return fetchBytes(name, built.file).then(function(bytes) {
+        check(built, bytes.length, crc32(bytes));
         return bytes;
     });
 }
@@ -305,7 +312,7 @@ function install(pack, bytes) {
 }
 
 // The game's code, asked for at once and compiled while it arrives, while marumichi.js loads.
-expect(['wasm', titlePack.name]);
+expect(['code', 'wasm', titlePack.name]);
 var wasmWhole;
 var wasmArrived = new Promise(function(resolve) { wasmWhole = resolve; });
 var compiled = fetch(versioned('marumichi.wasm')).then(function(response) {
@@ -313,14 +320,21 @@ var compiled = fetch(versioned('marumichi.wasm')).then(function(response) {
         throw new Error('marumichi.wasm: ' + response.status + ' ' + response.statusText);
     }
     var count = 0;
+    var sum = 0;
+    // Checked as it streams in: a file cut short or of another build is said as such, not as
+    // whatever compiling it makes of it.
     var body = response.body && typeof TransformStream === 'function' ?
         response.body.pipeThrough(new TransformStream({
             transform: function(chunk, controller) {
                 count += chunk.length;
+                sum = crc32(chunk, sum);
                 arrived('wasm', count);
                 controller.enqueue(chunk);
             },
-            flush: function() { wasmWhole(); },
+            flush: function() {
+                check(files.wasm, count, sum);
+                wasmWhole();
+            },
         })) :
         response.body;
     // Named as WebAssembly whatever type the server gave it.
@@ -345,7 +359,7 @@ function instantiate(imports, receive) {
 
 // --- Loading: the title's files before the game starts, the run's while the title shows ---------
 
-var titleArrived = fetchPack(titlePack);
+var titleArrived = fetchChecked(titlePack.name, titlePack);
 titleArrived.catch(function(e) { filesFailed(e.message); });
 startRunWhen(wasmArrived);
 var runArrived = null;
@@ -357,7 +371,7 @@ var waiting = false;
 // title on a slow line.
 function startRunWhen(wasmArrived) {
     Promise.all([titleArrived, wasmArrived]).then(function() {
-        runArrived = fetchPack(runPack);
+        runArrived = fetchChecked(runPack.name, runPack);
         runArrived.then(installRun, function(e) { filesFailed(e.message); });
     }, function() {});
 }
@@ -371,7 +385,7 @@ function installRun() {
         install(runPack, bytes);
         Module._marumichi_files_arrived();
         keepForOffline();
-    });
+    }, function() {});  // said where they are asked for
 }
 
 // While the game waits for the run's files the bar shows how far they have got.
@@ -420,13 +434,6 @@ setInterval(function() {
 
 // --- The game -----------------------------------------------------------------------------------
 
-window.addEventListener('error', function(event) {
-    var where = String(event.filename || '');
-    if (/\/(marumichi|page)\.js/.test(where)) {
-        filesFailed(event.message + ' (' + where + ':' + event.lineno + ')');
-    }
-});
-
 var seed = /[?&]seed=(\d+)(?:&|$)/.exec(window.location.search);
 
 Module = {
@@ -457,9 +464,12 @@ Module = {
     },
 };
 
-var script = document.createElement('script');
-script.src = versioned('marumichi.js');
-script.onerror = function() { filesFailed('marumichi.js did not load'); };
-document.body.appendChild(script);
+// The script is run only once it is known whole and as built.
+fetchChecked('code', files.code).then(function(bytes) {
+    var script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([bytes], {type: 'text/javascript'}));
+    script.onerror = function() { filesFailed('marumichi.js did not run'); };
+    document.body.appendChild(script);
+}).catch(function(e) { filesFailed(e.message); });
 focusCanvas();
 })();

@@ -11,6 +11,7 @@ import hashlib
 import json
 import pathlib
 import sys
+import zlib
 
 # Written here, from the templates.
 MADE = ('index.html', 'sw.js', 'manifest.webmanifest')
@@ -38,8 +39,11 @@ def main():
         return (text.replace('@VERSION@', version).replace('@CAPTION@', caption)
                 .replace('@BUILD@', build))
 
-    files = {'wasm': {'file': 'marumichi.wasm', 'size': (site / 'marumichi.wasm').stat().st_size},
-             'packs': packs}
+    def checked(name):
+        data = (site / name).read_bytes()
+        return {'file': name, 'size': len(data), 'crc32': f'{zlib.crc32(data):08x}'}
+
+    files = {'code': checked('marumichi.js'), 'wasm': checked('marumichi.wasm'), 'packs': packs}
     index = fill((templates / 'index.html').read_text())
     index = index.replace('@FILES@', json.dumps(files, separators=(',', ':')))
     (site / 'index.html').write_text(index)

@@ -73,8 +73,12 @@ function watchGame() {
     requestAnimationFrame(poll);
 }
 
-async function openGame(browser, url, {viewport, beforeLoad, warmUp} = {}) {
+// serviceWorker: let the page's service worker serve it; other tests see the network itself.
+async function openGame(browser, url, {viewport, beforeLoad, warmUp, serviceWorker} = {}) {
     const page = await browser.newPage();
+    if (!serviceWorker) {
+        await page.setBypassServiceWorker(true);
+    }
     if (warmUp && url) {
         // Chromium starts its page process and SwiftShader on the first page that draws with
         // WebGL: a browser's cold start, not the page's own loading time.
@@ -289,7 +293,75 @@ function busLane(shot, busPicture, busY = 520) {
     return best.lane;
 }
 
+// A static web server of the tests' own on 127.0.0.1, serving the folder root (which a test may
+// change, as a host would with a new release) under /game/, so the page plays from a folder of
+// the host. {url, setRoot(folder), close()}.
+function serve(root) {
+    const http = require('http');
+    const types = {
+        '.html': 'text/html',
+        '.js': 'text/javascript',
+        '.wasm': 'application/wasm',
+        '.css': 'text/css',
+        '.png': 'image/png',
+        '.webmanifest': 'application/manifest+json',
+    };
+    let folder = root;
+    const server = http.createServer((request, response) => {
+        let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+        if (!name.startsWith('/game/')) {
+            response.writeHead(404).end();
+            return;
+        }
+        name = name.slice('/game/'.length) || 'index.html';
+        const file = path.join(folder, path.normalize(name));
+        fs.readFile(file, (error, data) => {
+            if (error || !file.startsWith(folder)) {
+                response.writeHead(404).end();
+                return;
+            }
+            response.writeHead(200, {
+                'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                'Cache-Control': 'no-cache',
+            });
+            response.end(data);
+        });
+    });
+    const sockets = new Set();
+    server.on('connection', (socket) => {
+        sockets.add(socket);
+        socket.on('close', () => sockets.delete(socket));
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+        url: `http://127.0.0.1:${server.address().port}/game/`,
+        setRoot: (next) => { folder = next; },
+        // Gone for good, as a network that is off: open connections are cut too.
+        close: () => new Promise((done) => {
+            sockets.forEach((socket) => socket.destroy());
+            server.close(done);
+        }),
+    })));
+}
+
+// Once the page's service worker controls it and has kept every file of the build: the build.
+async function waitForOfflineFiles(page, timeoutMs = 30000) {
+    await page.waitForFunction(
+        async () => {
+            if (!navigator.serviceWorker || !navigator.serviceWorker.controller) {
+                return false;
+            }
+            const build = document.documentElement.dataset.build;
+            const names = await caches.keys();
+            const kept = names.find((name) => name.endsWith(' ' + build));
+            return kept !== undefined && (await (await caches.open(kept)).keys()).length > 5;
+        },
+        {polling: 200, timeout: timeoutMs});
+    return page.evaluate(() => document.documentElement.dataset.build);
+}
+
 module.exports = {
+    serve,
+    waitForOfflineFiles,
     sceneKeys,
     launch,
     openGame,

@@ -24,4 +24,4 @@ if [ ! -x "$native/marumichi-replay" ] || [ ! -f "$native/img/main/showa.png" ];
 fi
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 
-"$here/with_server.sh" "$site" node "$here/suite.js" "$native"
+MARUMICHI_SITE=$site "$here/with_server.sh" "$site" node "$here/suite.js" "$native"
