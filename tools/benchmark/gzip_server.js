@@ -26,8 +26,13 @@ const TYPES = {
 };
 // As nginx's gzip_types or a CDN's defaults would have them.
 const COMPRESSED = new Set([
-    'text/html', 'text/javascript', 'text/css', 'application/json', 'application/manifest+json',
-    'application/wasm', 'text/plain',
+    'text/html',
+    'text/javascript',
+    'text/css',
+    'application/json',
+    'application/manifest+json',
+    'application/wasm',
+    'text/plain',
 ]);
 
 function typeOf(file) { return TYPES[path.extname(file)] || 'application/octet-stream'; }
@@ -71,7 +76,8 @@ function start(site, onSent = () => {}) {
             onSent(name, 404, '', 10);
             return;
         }
-        const gzip = file.gzip !== null && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+        const gzip =
+            file.gzip !== null && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
         const etag = `"${file.tag}${gzip ? '-gz' : ''}"`;
         const headers = {
             'Content-Type': file.type,
@@ -94,19 +100,22 @@ function start(site, onSent = () => {}) {
         response.end(request.method === 'HEAD' ? undefined : body);
         onSent(name, 200, gzip ? 'gzip' : '', request.method === 'HEAD' ? 0 : body.length);
     });
+    const close = () => new Promise((done) => {
+        server.closeAllConnections();
+        server.close(done);
+    });
     return new Promise((resolve, reject) => {
         server.on('error', reject);
-        server.listen(0, '127.0.0.1', () => resolve({
-            url: `http://127.0.0.1:${server.address().port}/`,
-            close: () => new Promise((done) => {
-                server.closeAllConnections();
-                server.close(done);
-            }),
-        }));
+        server.listen(0, '127.0.0.1', () => {
+            resolve({url: `http://127.0.0.1:${server.address().port}/`, close});
+        });
     });
 }
 
-module.exports = {start, compressible};
+module.exports = {
+    start,
+    compressible,
+};
 
 if (require.main === module) {
     start(process.argv[2] || '.').then((s) => console.log(`serving on ${s.url}`));

@@ -15,7 +15,11 @@ const site = process.argv[2];
 const LOADS = 5;
 const SECONDS = 10;
 // 4 Mbit/s down, 1 Mbit/s up, 20 ms: a slow mobile line.
-const SLOW_LINE = {download: 4e6 / 8, upload: 1e6 / 8, latency: 20};
+const SLOW_LINE = {
+    download: 4e6 / 8,
+    upload: 1e6 / 8,
+    latency: 20,
+};
 
 // Bodies the server sent by path, for checking Chromium's counts against.
 let sent = new Map();
@@ -25,7 +29,11 @@ function median(values) {
     return s[Math.floor(s.length / 2)];
 }
 
-function pad(value, width) { return String(value).padStart(width); }
+// One line of the download table.
+function row(name, ...cells) {
+    const widths = [10, 11, 10, 13, 15, 15];
+    return '  ' + name.padEnd(22) + cells.map((c, i) => String(c).padStart(widths[i])).join('');
+}
 
 // The files the service worker keeps, as sw.js lists them.
 function keptFiles() {
@@ -166,24 +174,20 @@ async function download(url) {
         'first visit, bytes       file    gzip -9   sent as  page (wire)  worker (wire)' +
         '  server (body)');
     const total = {raw: 0, gzip: 0, page: 0, worker: 0, server: 0};
-    for (const [name, row] of rows) {
+    for (const [name, counts] of rows) {
         const file = path.join(site, name);
         const bytes = fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
         const packed = zlib.gzipSync(bytes, {level: 9}).length;
         const server = sent.get('/' + name) || 0;
         total.raw += bytes.length;
         total.gzip += packed;
-        total.page += row.page;
-        total.worker += row.worker;
+        total.page += counts.page;
+        total.worker += counts.worker;
         total.server += server;
-        console.log(
-            `  ${name.padEnd(22)}${pad(bytes.length, 10)}${pad(packed, 11)}${
-                pad(gzipServer.compressible(name) ? 'gzip' : 'as is', 10)}${pad(row.page, 13)}${
-                pad(row.worker, 15)}${pad(server, 15)}`);
+        const sentAs = gzipServer.compressible(name) ? 'gzip' : 'as is';
+        console.log(row(name, bytes.length, packed, sentAs, counts.page, counts.worker, server));
     }
-    console.log(
-        `  ${'all'.padEnd(22)}${pad(total.raw, 10)}${pad(total.gzip, 11)}${pad('', 10)}${
-            pad(total.page, 13)}${pad(total.worker, 15)}${pad(total.server, 15)}`);
+    console.log(row('all', total.raw, total.gzip, '', total.page, total.worker, total.server));
     const mib = (n) => (n / 1048576).toFixed(2);
     console.log(
         `  on the wire: ${total.page + total.worker} bytes (${
