@@ -53,6 +53,15 @@ extern "C" __attribute__((used, visibility("default"))) int marumichi_scene() {
     return -1;
 }
 
+// For the page's benchmarks: the bus's x (100, 240 or 380) while a run is on, else -1.
+extern "C" __attribute__((used, visibility("default"))) int marumichi_bus_x() {
+    if (game.manager == nullptr || game.gameMain == nullptr ||
+        game.manager->currentKey != scene_keys::kGameMain) {
+        return -1;
+    }
+    return game.gameMain->bus.x;
+}
+
 int main(int argc, char** argv) {
     if (!ReadRandomSeed(argc, argv)) {
         return 2;

@@ -1,59 +1,267 @@
-// Figures for the web build (tools/benchmark/web.sh runs it with a server): download size, time
-// from navigation to the first title frame, game frames per second and the CPU time Chromium's
-// processes spend per second of play, at the display's 60 Hz and with the frame-rate limit lifted.
+// Figures for the web build (tools/benchmark/web.sh runs it): the bytes a first visit moves over
+// the wire from a server that compresses as web hosts do, the time from navigation to the first
+// game frame cold on localhost, cold over an emulated slow line and warm from the service worker,
+// game frames per second and the CPU time Chromium's processes spend per second of play, at the
+// display's 60 Hz and with the frame-rate limit lifted.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const lib = require('../../tests/web/lib');
+const gzipServer = require('./gzip_server');
 
-const url = process.env.MARUMICHI_URL;
 const site = process.argv[2];
 const LOADS = 5;
 const SECONDS = 10;
+// 4 Mbit/s down, 1 Mbit/s up, 20 ms: a slow mobile line.
+const SLOW_LINE = {
+    download: 4e6 / 8,
+    upload: 1e6 / 8,
+    latency: 20,
+};
 
-function downloadSize() {
-    let raw = 0;
-    let gzip = 0;
-    const rows = [];
-    for (const name of fs.readdirSync(site).sort()) {
-        const file = path.join(site, name);
-        if (!fs.statSync(file).isFile() || name === 'README.txt') {
-            continue;
-        }
-        const bytes = fs.readFileSync(file);
-        const packed = zlib.gzipSync(bytes, {level: 9}).length;
-        raw += bytes.length;
-        gzip += packed;
-        rows.push(`  ${name.padEnd(16)} ${String(bytes.length).padStart(10)} ${
-            String(packed).padStart(10)}`);
-    }
-    console.log('download (bytes)       raw       gzip -9');
-    rows.forEach((r) => console.log(r));
-    console.log(
-        `  ${'all'.padEnd(16)} ${String(raw).padStart(10)} ${String(gzip).padStart(10)}` +
-        `   (${(raw / 1048576).toFixed(2)} MiB, ${(gzip / 1048576).toFixed(2)} MiB)`);
-}
+// Bodies the server sent by path, for checking Chromium's counts against.
+let sent = new Map();
 
 function median(values) {
     const s = [...values].sort((a, b) => a - b);
     return s[Math.floor(s.length / 2)];
 }
 
-// Each load in a fresh browser with an empty profile: nothing of the game cached, but Chromium's
-// page and GPU processes already running.
-async function timeToTitle() {
-    const times = [];
-    for (let i = 0; i < LOADS; ++i) {
-        const browser = await lib.launch();
-        const game = await lib.openGame(browser, url, {warmUp: true});
-        times.push(await lib.waitForTitle(game.page, 30000));
-        await browser.close();
+// One line of the download table.
+function row(name, ...cells) {
+    const widths = [10, 11, 10, 13, 15, 15];
+    return '  ' + name.padEnd(22) + cells.map((c, i) => String(c).padStart(widths[i])).join('');
+}
+
+// The files the service worker keeps, as sw.js lists them.
+function keptFiles() {
+    const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+    return JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1]);
+}
+
+// The pause the game keeps from the page's opening to its first frame.
+function startPauseMs() {
+    const game = fs.readFileSync(path.join(__dirname, '../../app/game.cpp'), 'utf8');
+    const m = /kStartPauseMs = (\d+);/.exec(game);
+    return m ? Number(m[1]) : null;
+}
+
+// Attaches to every service worker the browser starts before its script runs, so that its
+// requests are seen (and slowed on an emulated line) from the first. Chromium's page-level
+// attachment does not serve: attaching to a worker from a page's session ends the browser.
+async function onServiceWorkers(browser, prepare) {
+    const session = await browser.target().createCDPSession();
+    session.on('Target.attachedToTarget', async (event) => {
+        const worker = session.connection().session(event.sessionId);
+        try {
+            await prepare(worker);
+        } finally {
+            await worker.send('Runtime.runIfWaitingForDebugger').catch(() => {});
+        }
+    });
+    await session.send('Target.setAutoAttach', {
+        autoAttach: true,
+        waitForDebuggerOnStart: true,
+        flatten: true,
+        filter: [{type: 'service_worker', exclude: false}, {exclude: true}],
+    });
+}
+
+// Chromium's own count of the bytes each request received (encodedDataLength, headers
+// included), by who asked.
+function countRequests(session, who, requests) {
+    session.on('Network.requestWillBeSent', (e) => {
+        requests.set(who + e.requestId, {who, url: e.request.url, bytes: 0, done: false});
+    });
+    session.on('Network.loadingFinished', (e) => {
+        const r = requests.get(who + e.requestId);
+        if (r) {
+            r.bytes = e.encodedDataLength;
+            r.done = true;
+        }
+    });
+    session.on('Network.loadingFailed', (e) => {
+        const r = requests.get(who + e.requestId);
+        if (r) {
+            r.done = true;
+        }
+    });
+    return session.send('Network.enable');
+}
+
+// Resolves once the page's service worker is active and its cache holds every file it keeps,
+// with the page's clock then.
+function keptForOffline(page, files) {
+    return page.evaluate(async (wanted) => {
+        const deadline = performance.now() + 60000;
+        const pause = () => new Promise((r) => setTimeout(r, 50));
+        while (!navigator.serviceWorker.controller ||
+               !(await navigator.serviceWorker.getRegistration())?.active) {
+            if (performance.now() > deadline) {
+                throw new Error('no service worker took the page');
+            }
+            await pause();
+        }
+        await navigator.serviceWorker.ready;
+        for (;;) {
+            const name = (await caches.keys()).find((n) => n.startsWith('marumichi '));
+            if (name) {
+                const cache = await caches.open(name);
+                const found = await Promise.all(
+                    wanted.map((f) => cache.match(new URL(f, location.href).href)));
+                if (found.every(Boolean)) {
+                    return performance.now();
+                }
+            }
+            if (performance.now() > deadline) {
+                throw new Error('the service worker did not keep every file');
+            }
+            await pause();
+        }
+    }, files);
+}
+
+// Until no request has been open or begun for half a second.
+async function settle(requests) {
+    let quiet = 0;
+    let count = requests.size;
+    for (let waited = 0; quiet < 500 && waited < 20000; waited += 50) {
+        await new Promise((r) => setTimeout(r, 50));
+        const open = [...requests.values()].some((r) => !r.done);
+        quiet = open || requests.size !== count ? 0 : quiet + 50;
+        count = requests.size;
+    }
+}
+
+function fileName(url) {
+    const name = path.basename(new URL(url).pathname);
+    return name === '' ? 'index.html' : name;
+}
+
+// One first visit in a fresh profile, through the service worker's install: every file's bytes
+// on the wire as Chromium counted them.
+async function download(url) {
+    const browser = await lib.launch();
+    const requests = new Map();
+    await onServiceWorkers(browser, (worker) => countRequests(worker, 'worker', requests));
+    sent = new Map();
+    const game = await lib.openGame(browser, url, {
+        warmUp: true,
+        beforeLoad: async (page) =>
+            countRequests(await page.target().createCDPSession(), 'page', requests),
+    });
+    await lib.waitForTitle(game.page, 30000);
+    await keptForOffline(game.page, keptFiles());
+    await settle(requests);
+    await browser.close();
+
+    const rows = new Map();
+    for (const name of fs.readdirSync(site).sort()) {
+        if (name !== 'README.txt' && fs.statSync(path.join(site, name)).isFile()) {
+            rows.set(name, {page: 0, worker: 0});
+        }
+    }
+    for (const r of requests.values()) {
+        const name = fileName(r.url);
+        if (!rows.has(name)) {
+            rows.set(name, {page: 0, worker: 0});
+        }
+        rows.get(name)[r.who] += r.bytes;
     }
     console.log(
-        `navigation to the first title frame, ${LOADS} cold loads: median ` +
-        `${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
+        'first visit, bytes       file    gzip -9   sent as  page (wire)  worker (wire)' +
+        '  server (body)');
+    const total = {raw: 0, gzip: 0, page: 0, worker: 0, server: 0};
+    for (const [name, counts] of rows) {
+        const file = path.join(site, name);
+        const bytes = fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+        const packed = zlib.gzipSync(bytes, {level: 9}).length;
+        const server = sent.get('/' + name) || 0;
+        total.raw += bytes.length;
+        total.gzip += packed;
+        total.page += counts.page;
+        total.worker += counts.worker;
+        total.server += server;
+        const sentAs = gzipServer.compressible(name) ? 'gzip' : 'as is';
+        console.log(row(name, bytes.length, packed, sentAs, counts.page, counts.worker, server));
+    }
+    console.log(row('all', total.raw, total.gzip, '', total.page, total.worker, total.server));
+    const mib = (n) => (n / 1048576).toFixed(2);
+    console.log(
+        `  on the wire: ${total.page + total.worker} bytes (${
+            mib(total.page + total.worker)} MiB), ${mib(total.page)} MiB of it the page's; ` +
+        `files ${mib(total.raw)} MiB, ${mib(total.gzip)} MiB if all were gzip -9`);
+    console.log(
+        '  (wire: Chromium\'s encodedDataLength, headers included; worker: the service worker\'s ' +
+        'install, which revalidates what the page has (304) and fetches what it has not; ' +
+        'sw.js itself is fetched by the browser, which counts only part of it)');
+}
+
+// Navigation to the first game frame, LOADS times, each in a fresh browser whose page process and
+// WebGL are already up (a browser's own cold start is not the page's).
+async function firstFrame(url, label, {slowLine = false, warm = false} = {}) {
+    const times = [];
+    const filesIn = [];
+    let fromWorker = 0;
+    let fromNetwork = 0;
+    for (let i = 0; i < LOADS; ++i) {
+        const browser = await lib.launch();
+        if (slowLine) {
+            await onServiceWorkers(browser, async (worker) => {
+                await worker.send('Network.enable');
+                await worker.send('Network.emulateNetworkConditions', {
+                    offline: false,
+                    latency: SLOW_LINE.latency,
+                    downloadThroughput: SLOW_LINE.download,
+                    uploadThroughput: SLOW_LINE.upload,
+                });
+            });
+        }
+        let game = await lib.openGame(browser, url, {
+            warmUp: true,
+            beforeLoad: slowLine ? (page) => page.emulateNetworkConditions(SLOW_LINE) : undefined,
+        });
+        let at = await lib.waitForTitle(game.page, 60000);
+        if (warm) {
+            await keptForOffline(game.page, keptFiles());
+            await game.page.close();
+            game = await lib.openGame(browser, url, {
+                beforeLoad: async (page) => {
+                    // As a visit after a while away: the worker starts anew.
+                    const session = await page.target().createCDPSession();
+                    await session.send('ServiceWorker.enable');
+                    await session.send('ServiceWorker.stopAllWorkers');
+                    page.on('response', (r) => {
+                        if (r.fromServiceWorker()) {
+                            fromWorker += 1;
+                        } else {
+                            fromNetwork += 1;
+                        }
+                    });
+                },
+            });
+            at = await lib.waitForTitle(game.page, 60000);
+        }
+        times.push(at);
+        filesIn.push(await game.page.evaluate(
+            () => Math.max(...performance.getEntriesByType('resource')
+                               .filter((e) => /\/(marumichi\.(js|wasm)|title\.data)\?/.test(e.name))
+                               .map((e) => e.responseEnd))));
+        await browser.close();
+    }
+    const ms = (v) => v.toFixed(0);
+    console.log(
+        `  ${label}: median ${ms(median(times))} ms, range ${ms(Math.min(...times))}-${
+            ms(Math.max(...times))} (${times.map(ms).join(', ')}); code and title's files in ` +
+        `at median ${ms(median(filesIn))} ms`);
+    if (warm) {
+        console.log(
+            `    per visit ${fromWorker / LOADS} responses through the service worker (which ` +
+            `asks the server for the page itself), ${fromNetwork / LOADS} past it; the worker ` +
+            'stopped before each, as after a while away');
+    }
 }
 
 // User and system time of every process under the browser, by Chromium's process type.
@@ -101,7 +309,7 @@ function cpuTimes(rootPid) {
     return byType;
 }
 
-async function playRate(label, flags) {
+async function playRate(url, label, flags) {
     const browser = await lib.launch(flags);
     const game = await lib.openGame(browser, url);
     await lib.waitForTitle(game.page, 30000);
@@ -129,15 +337,35 @@ async function playRate(label, flags) {
 }
 
 (async () => {
-    if (!url || !site) {
-        console.error('usage: MARUMICHI_URL=URL node web.js SITE_DIR');
+    if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+        console.error('usage: node web.js SITE_DIR');
         process.exit(2);
     }
-    downloadSize();
-    await timeToTitle();
-    await playRate('60 Hz display', []);
-    await playRate(
-        'frame-rate limit lifted', ['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+    const server = await gzipServer.start(site, (name, status, encoding, bytes) => {
+        sent.set(name, (sent.get(name) || 0) + bytes);
+    });
+    try {
+        console.log(
+            'served from 127.0.0.1 with gzip (level 6) for text, scripts and WebAssembly, ' +
+            'ETag and Last-Modified for all');
+        await download(server.url);
+        console.log(
+            `navigation to the first game frame, ${LOADS} runs each (the game holds its first ` +
+            `frame till ${startPauseMs()} ms after the page opens):`);
+        await firstFrame(server.url, 'cold, localhost');
+        await firstFrame(
+            server.url,
+            `cold, ${SLOW_LINE.download * 8 / 1e6} Mbit/s down, ${SLOW_LINE.upload * 8 / 1e6} ` +
+                `Mbit/s up, ${SLOW_LINE.latency} ms (page and service worker)`,
+            {slowLine: true});
+        await firstFrame(server.url, 'warm, second visit from the service worker', {warm: true});
+        await playRate(server.url, '60 Hz display', []);
+        await playRate(
+            server.url, 'frame-rate limit lifted',
+            ['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+    } finally {
+        await server.close();
+    }
 })().catch((e) => {
     console.error(e);
     process.exit(1);

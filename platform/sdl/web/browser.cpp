@@ -89,6 +89,13 @@ EM_JS(void, ShowPageWaiting, (int waiting), {
         Module['showWaiting'](waiting != 0);
 });
 
+// A page that times the game (the input-latency benchmark) hears of every game frame: its number
+// and its start on the page's clock. Nothing listens in play.
+EM_JS(void, TellPageOfFrame, (int frame, double startMs), {
+    if (Module['onGameFrame'])
+        Module['onGameFrame'](frame, startMs);
+});
+
 void Pause(bool hidden, bool blurred) {
     Loop& loop = L();
     loop.hidden = hidden;
@@ -132,6 +139,7 @@ void AnimationFrame(void*) {
     }
     loop.frame(loop.context);
     ++loop.frames;
+    TellPageOfFrame(loop.frames, now);
 }
 
 // After a frame the game has a few milliseconds to prepare files and glyphs for later ones.
