@@ -4,7 +4,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 packages=(
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git clang-format
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
     libopenal-dev libvorbis-dev libsndfile1-dev libmpg123-dev libebur128-dev libcairo2-dev libpng-dev
     fonts-dejavu-core

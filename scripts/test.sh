@@ -23,6 +23,14 @@ fi
 
 scripts/deps.sh
 
+# Every C and C++ file as clang-format lays it out (CODINGSTYLE.md).
+unformatted=$(git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 |
+    sed -n -E 's/^([^:]+):[0-9]+:[0-9]+: (warning|error): code should be clang-formatted.*/\1/p' | sort -u)
+if [ -n "$unformatted" ]; then
+    echo "test.sh: not laid out by clang-format (clang-format -i FILE):" $unformatted >&2
+    exit 1
+fi
+
 run() {
     local dir=$1
     shift

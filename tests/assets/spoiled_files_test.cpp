@@ -70,7 +70,6 @@ const std::vector<char>& SoundBomb() {
     return bytes;
 }
 
-
 std::vector<char> Png(int width, int height) {
     return test_support::SolidPngBytes(width, height, 0x5A5A5A5Au);
 }

@@ -20,7 +20,7 @@ fail() {
 # The screenshot must match the title picture above its blinking prompt.
 band=480x400+0+0
 
-for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli gzip Xvfb xdotool \
+for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli gzip Xvfb xdotool xlsfonts \
     import compare convert identify timeout; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is not installed (scripts/deps.sh installs it)"
@@ -195,16 +195,35 @@ start_xvfb "$scratch/box-display" -fp "$font_path" || { echo "FAIL: Xvfb did not
 box_xvfb=$xvfb_pid
 mkdir -p "$scratch/lone"
 cp "$root/usr/games/marumichi" "$scratch/lone/"
-(cd "$scratch" && PATH=${box_path:-$PATH} exec "$scratch/lone/marumichi" 2>"$scratch/lone.err") &
-game=$!
-box=$(wait_for_box Marumichi 15) || fail "lone: no box"
-[ -n "$box" ] && xdotool key --window "$box" Return
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-status=0
-kill -0 "$game" 2>/dev/null && { fail "lone: the box did not close"; kill "$game"; }
-wait "$game" || status=$?
-game=""
-[ "$status" -eq 255 ] || fail "lone: ended with $status, not 255"
+# The X core font SDL's box asks for, on that server: without one the box cannot show.
+box_fonts=$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null | wc -l)
+echo "box fonts on the package's X server: $box_fonts"
+[ "$box_fonts" -gt 0 ] || fail "lone: no X core font for SDL's box on an X server with the package's fonts"
+# Starts the lone copy, closes its box, and leaves its status in lone_status; false when no box
+# showed.
+lone_box() {
+    (cd "$scratch" && PATH=${box_path:-$PATH} exec "$scratch/lone/marumichi" 2>"$scratch/lone.err") &
+    game=$!
+    local box shown=0
+    box=$(wait_for_box Marumichi 15) && shown=1
+    [ -n "$box" ] && xdotool key --window "$box" Return
+    for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    lone_status=0
+    kill -0 "$game" 2>/dev/null && { fail "lone: the box did not close"; kill "$game"; }
+    wait "$game" || lone_status=$?
+    game=""
+    [ "$shown" -eq 1 ]
+}
+if ! lone_box; then
+    # Once more before failing, with what the first try left, so that a failure here tells a
+    # missing font from a box that failed for a reason of the machine's.
+    echo "lone: no box at the first try; it said:"
+    cat "$scratch/lone.err"
+    echo "lone: the X server's log:"
+    cat "$scratch/box-display/xvfb.log"
+    lone_box || fail "lone: no box"
+fi
+[ "$lone_status" -eq 255 ] || fail "lone: ended with $lone_status, not 255"
 kill "$box_xvfb" 2>/dev/null || true
 DISPLAY=$main_display
 cat "$scratch/lone.err"

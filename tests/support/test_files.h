@@ -64,7 +64,6 @@ inline std::vector<char> SolidPngBytes(int width, int height, std::uint32_t colo
                     true);
 }
 
-
 // A folder of the test's own under the temporary folder, removed with everything in it.
 class ScratchFolder final {
 public:

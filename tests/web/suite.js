@@ -40,6 +40,15 @@ const SCENE = {
 const refs = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-web-refs-'));
 const quietPages = [];  // every page that should not have said anything on its console
 
+// A page kept to a quiet console, at its title a second in.
+async function quietTitle(browser) {
+    const game = await lib.openGame(browser, url);
+    quietPages.push(game);
+    await lib.waitForTitle(game.page, 10000);
+    await lib.waitForFrame(game.page, 60);
+    return game.page;
+}
+
 function replay(args) {
     execFileSync(
         path.resolve(nativeDir, 'marumichi-replay'), args, {cwd: nativeDir, stdio: 'inherit'});
@@ -645,11 +654,7 @@ const pageTests = [
     [
         'a page frozen for 30 s goes on with at most one game frame passed, and no burst',
         async () => {
-            const game = await lib.openGame(browser, url);
-            quietPages.push(game);
-            const page = game.page;
-            await lib.waitForTitle(page, 10000);
-            await lib.waitForFrame(page, 60);
+            const page = await quietTitle(browser);
             await page.evaluate(() => {
                 const log = [];
                 window.lifecycle = log;
@@ -838,11 +843,7 @@ const rateTests = [
     [
         'a tab hidden for 5 s loses no more than one game frame',
         async () => {
-            const game = await lib.openGame(browser, url);
-            quietPages.push(game);
-            const page = game.page;
-            await lib.waitForTitle(page, 10000);
-            await lib.waitForFrame(page, 60);
+            const page = await quietTitle(browser);
             await page.evaluate(() => {
                 const log = [];
                 window.visibilityLog = log;

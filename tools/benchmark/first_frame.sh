@@ -7,7 +7,6 @@
 # Run from anywhere: tools/benchmark/first_frame.sh [--rounds N] GAME [GAME...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/lib.sh"
 rounds=3
 if [ "${1:-}" = --rounds ]; then
     rounds=${2:-}
@@ -20,15 +19,7 @@ for game in "$@"; do
     [ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
     games+=("$(realpath "$game")")
 done
-tmp=$(mktemp -d)
-cleanup() {
-    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-cc -shared -fPIC -O2 -o "$tmp/present_clock.so" "$here/present_clock.c" -ldl
-start_xvfb "$tmp" || { echo "Xvfb did not start" >&2; exit 1; }
+. "$here/present_clock.sh"
 
 for round in $(seq "$rounds"); do
     for i in "${!games[@]}"; do

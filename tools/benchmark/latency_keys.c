@@ -60,8 +60,10 @@ static int CompareDoubles(const void* a, const void* b) {
 /* The value below which a share q of the sorted values lies (nearest rank). */
 static double Rank(const double* sorted, int count, double q) {
     int i = (int)(q * count + 0.999999) - 1;
-    if (i < 0) i = 0;
-    if (i >= count) i = count - 1;
+    if (i < 0)
+        i = 0;
+    if (i >= count)
+        i = count - 1;
     return sorted[i];
 }
 
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "latency_keys: no display with XTest\n");
         return 2;
     }
-    const KeyCode keys[2] = {XKeysymToKeycode(display, XK_Right), XKeysymToKeycode(display, XK_Left)};
+    const KeyCode keys[2] = {XKeysymToKeycode(display, XK_Right),
+                             XKeysymToKeycode(display, XK_Left)};
     srand((unsigned)Now() ^ (unsigned)getpid());
 
     const long long cpuStart = CpuTicks(pid);
@@ -125,7 +128,8 @@ int main(int argc, char** argv) {
     int measured = 0, missed = 0;
     for (int i = 0; i < presses; ++i) {
         int first = 0;
-        while (first < presents && presentAt[first] <= pressAt[i]) ++first;
+        while (first < presents && presentAt[first] <= pressAt[i])
+            ++first;
         if (first == 0 || first == presents) {
             ++missed;
             continue;
@@ -146,7 +150,8 @@ int main(int argc, char** argv) {
     long long firstIn = 0, lastIn = 0;
     for (int i = 1; i < presents; ++i) {
         if (presentAt[i - 1] >= start && presentAt[i] <= end) {
-            if (intervals == 0) firstIn = presentAt[i - 1];
+            if (intervals == 0)
+                firstIn = presentAt[i - 1];
             lastIn = presentAt[i];
             interval[intervals++] = (double)(presentAt[i] - presentAt[i - 1]) / 1e6;
         }
@@ -159,9 +164,11 @@ int main(int argc, char** argv) {
     qsort(latency, (size_t)measured, sizeof latency[0], CompareDoubles);
     qsort(interval, (size_t)intervals, sizeof interval[0], CompareDoubles);
     double sum = 0;
-    for (int i = 0; i < measured; ++i) sum += latency[i];
+    for (int i = 0; i < measured; ++i)
+        sum += latency[i];
     int over = 0;
-    for (int i = 0; i < intervals; ++i) over += interval[i] > 25.0;
+    for (int i = 0; i < intervals; ++i)
+        over += interval[i] > 25.0;
     const long tick = sysconf(_SC_CLK_TCK);
 
     printf("key to screen (%d presses, %d not seen)\n", measured, missed);

@@ -8,12 +8,6 @@
 #
 # tools/benchmark/web.sh [SITE_DIR]   (SITE_DIR: build-web/site by default, made by scripts/web.sh)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-repo=$(cd "$here/../.." && pwd)
-site=${1:-$repo/build-web/site}
-[ -f "$site/index.html" ] || { echo "no site at $site (scripts/web.sh builds it)" >&2; exit 2; }
-[ -x /usr/bin/chromium ] || { echo "needs /usr/bin/chromium (tests/web/run.sh installs it)" >&2; exit 2; }
-(cd "$repo/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
-echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+. "$(dirname "$0")/web_site.sh"
 # The benchmark serves the site itself, compressed as a web host would.
-node "$here/web.js" "$(cd "$site" && pwd)"
+node "$here/web.js" "$site"

@@ -8,19 +8,9 @@
 # Run from the build folder: ../tools/benchmark/window.sh [GAME]   (GAME: ./marumichi by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/lib.sh"
 game=$(realpath "${1:-./marumichi}")
 [ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
-tmp=$(mktemp -d)
-cleanup() {
-    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-cc -shared -fPIC -O2 -o "$tmp/present_clock.so" "$here/present_clock.c" -ldl
-
-start_xvfb "$tmp" || { echo "Xvfb did not start" >&2; exit 1; }
+. "$here/present_clock.sh"
 
 now() { date +%s%N; }
 marks=()
