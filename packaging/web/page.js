@@ -52,18 +52,17 @@ function hasWebAssembly() {
     return typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function';
 }
 
+// The game's graphics context, made on its canvas at once with the attributes the game asks for:
+// the game then takes this one (a canvas has only one), which the browser has readied while the
+// files load, instead of making its own in the second before the title.
 function hasWebGL() {
     try {
-        var probe = document.createElement('canvas');
-        var gl = probe.getContext('webgl') || probe.getContext('experimental-webgl');
+        var gl = canvas.getContext(
+            'webgl', {alpha: false, depth: true, stencil: false, antialias: false});
         if (!gl) {
             return false;
         }
-        // Give the context back at once: browsers keep only a few alive.
-        var lose = gl.getExtension('WEBGL_lose_context');
-        if (lose) {
-            lose.loseContext();
-        }
+        gl.getParameter(gl.MAX_TEXTURE_SIZE);
         return true;
     } catch (e) {
         return false;

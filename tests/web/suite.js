@@ -155,11 +155,29 @@ const tests = [
     [
         'the title shows in a page that fits and keeps the keys',
         async () => {
-            const game = await lib.openGame(browser, url, {warmUp: true});
+            const game = await lib.openGame(browser, url, {
+                warmUp: true,
+                beforeLoad: (page) => page.evaluateOnNewDocument(() => {
+                    // Every graphics context asked of the game's canvas, with its attributes.
+                    window.contextsAsked = [];
+                    const get = HTMLCanvasElement.prototype.getContext;
+                    HTMLCanvasElement.prototype.getContext = function(type, attributes) {
+                        if (this.id === 'canvas') {
+                            const {majorVersion, minorVersion, ...asked} = attributes || {};
+                            window.contextsAsked.push(JSON.stringify([type, asked]));
+                        }
+                        return get.call(this, type, attributes);
+                    };
+                }),
+            });
             quietPages.push(game);
             const page = game.page;
             // How soon is tools/benchmark/web.sh's to measure; here only that it comes.
             const firstFrame = await lib.waitForTitle(page, 30000);
+            // The page makes the game's context early: the game must get the one it asks for.
+            const asked = await page.evaluate(() => window.contextsAsked);
+            assert(asked.length >= 2, `contexts asked: ${asked}`);
+            assert(asked.every((a) => a === asked[0]), `the page and the game differ: ${asked}`);
             const layout = await page.evaluate(() => {
                 const canvas = document.getElementById('canvas');
                 const box = canvas.getBoundingClientRect();

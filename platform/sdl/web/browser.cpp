@@ -196,8 +196,11 @@ bool GraphicsCanBeLost() {
     return true;
 }
 
+// Not before the title is shown either: the browser takes a few hundred milliseconds to open its
+// sound, which the first frame does not wait for, and no player hears the title music before
+// touching the page anyway.
 bool SoundMayStart() {
-    return PlayerHasActed() != 0;
+    return L().frames > 0 && PlayerHasActed() != 0;
 }
 
 // The title's files come packed before the game starts, the rest while the title shows; the page
