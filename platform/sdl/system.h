@@ -100,9 +100,9 @@ FontFace FindFontFace(const std::vector<std::uint32_t>& characters);
 
 // --- Sound -------------------------------------------------------------------------------------
 
-// Whether the output device may be opened yet: a page's only once the player has pressed a key
-// or touched it, since browsers keep a page's sound off until then (and complain on the console
-// of a page that tries before).
+// Whether the output device may be opened yet: a page's only once its first frame is shown and
+// the player has pressed a key or touched it, since browsers keep a page's sound off until then
+// (and complain on the console of a page that tries before).
 bool SoundMayStart();
 
 // --- Library quieting --------------------------------------------------------------------------
