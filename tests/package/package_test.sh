@@ -221,6 +221,11 @@ if ! lone_box; then
     cat "$scratch/lone.err"
     echo "lone: the X server's log:"
     cat "$scratch/box-display/xvfb.log"
+    if ! kill -0 "$box_xvfb" 2>/dev/null; then
+        echo "lone: the X server had ended; another with the same fonts"
+        start_xvfb "$scratch/box-display" -fp "$font_path" || { echo "FAIL: Xvfb did not start"; exit 1; }
+        box_xvfb=$xvfb_pid
+    fi
     lone_box || fail "lone: no box"
 fi
 [ "$lone_status" -eq 255 ] || fail "lone: ended with $lone_status, not 255"
