@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # with a system.cmake), behind platform/sdl/system.h: no other code asks which system it is on.
 systems=$(find platform/sdl -mindepth 2 -maxdepth 2 -name system.cmake -printf '%h/\n' | paste -sd'|')
 strays=$(grep -rn -E '^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|__MINGW32__|__MINGW64__|_MSC_VER|__EMSCRIPTEN__|EMSCRIPTEN|__linux__|__linux|__unix__|__gnu_linux__|__APPLE__|__ANDROID__)\b' \
-    --include='*.c' --include='*.cpp' --include='*.h' app scenes platform tools tests |
+    --include='*.c' --include='*.cpp' --include='*.h' --exclude-dir=node_modules app scenes platform tools tests |
     grep -v -E "^($systems)" || true)
 if [ -n "$strays" ]; then
     echo "test.sh: a test of the system outside the system folders (${systems//|/, }): what differs between" \
