@@ -55,7 +55,7 @@ function hasWebAssembly() {
 // The game's graphics context, made on its canvas at once with the attributes the game asks for:
 // the game then takes this one (a canvas has only one), which the browser has readied while the
 // files load, instead of making its own in the second before the title.
-function hasWebGL() {
+function makeGraphicsContext() {
     try {
         var gl = canvas.getContext(
             'webgl', {alpha: false, depth: true, stencil: false, antialias: false});
@@ -181,7 +181,7 @@ if (!hasWebAssembly()) {
         caption + ' needs WebAssembly, which this browser does not have or has turned off.');
     return;
 }
-if (!hasWebGL()) {
+if (!makeGraphicsContext()) {
     showSentence(caption + ' needs WebGL, which this browser does not have or has turned off.');
     return;
 }
