@@ -37,6 +37,9 @@ public:
     // Opens path and reads what tells its kind, format and length. False when it cannot be
     // decoded at all; Finish then says why.
     bool Open(const char* path);
+    // After an Open that went well: the sound's length in frames and its rate, where the file
+    // states the length exactly (Ogg Vorbis, an MP3 with a length tag); false where it does not.
+    bool ExactLength(int& frames, int& sampleRate) const;
     // Decodes the next piece (4096 frames); false once nothing more is to be done.
     bool Step();
     // Ends the decoding early, as failed: "stopped".

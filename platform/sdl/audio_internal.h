@@ -12,10 +12,12 @@ void StopAudio();
 
 // The output device (or the loopback one) is opened later, by OpenWaitingDevice, once the game
 // has a moment (its start-up pause): opening it takes a while. Sounds loaded meanwhile keep
-// their samples, and what is asked of them is done once it is open.
+// their samples, and what is asked of them is done once it is open. Without a decoding thread,
+// a sound loaded meanwhile may get its samples later, decoded between frames (DecodeFirst).
 void OpenDeviceWhenIdle(bool loopback);
-// Opens that device, saying so when there is none; false when none was waiting, or when the
-// system does not let sound start yet (SoundMayStart).
+// Opens that device, saying so when there is none; false when none was waiting, when the
+// system does not let sound start yet (SoundMayStart), or while a sound loaded meanwhile is
+// still being decoded.
 bool OpenWaitingDevice();
 
 // True while an output or loopback device is open.

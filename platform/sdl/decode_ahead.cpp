@@ -21,7 +21,7 @@ void DecodeAhead::Start(const std::vector<std::string>& paths, bool onThread) {
     stopping_ = false;
     for (const std::string& path : paths) {
         entries_.push_back(Entry{path, IsPicture(path) ? Kind::kPicture : Kind::kSound,
-                                 State::kQueued, Outcome{}});
+                                 State::kQueued, Outcome{}, nullptr});
     }
     if (onThread) {
         thread_ = std::thread(&DecodeAhead::Work, this);
@@ -103,10 +103,16 @@ bool DecodeAhead::DecodeFor(std::chrono::steady_clock::time_point until) {
 bool DecodeAhead::StartNext() {
     Entry* next = nullptr;
     for (Entry& entry : entries_) {
-        // A file still on its way is decoded once it is there.
-        if (entry.state == State::kQueued && !FileStillComing(entry.path.c_str())) {
+        if (entry.state == State::kQueued && entry.opened != nullptr) {
             next = &entry;
             break;
+        }
+    }
+    for (Entry& entry : entries_) {
+        // A file still on its way is decoded once it is there.
+        if (next == nullptr && entry.state == State::kQueued &&
+            !FileStillComing(entry.path.c_str())) {
+            next = &entry;
         }
     }
     if (next == nullptr) {
@@ -120,9 +126,30 @@ bool DecodeAhead::StartNext() {
         ++done_;
         return true;
     }
-    stepping_ = std::make_unique<SoundDecoder>();
     steppingPath_ = next->path;
+    if (next->opened != nullptr) {
+        stepping_ = std::move(next->opened);
+        return true;
+    }
+    stepping_ = std::make_unique<SoundDecoder>();
     stepping_->Open(next->path.c_str());
+    return true;
+}
+
+bool DecodeAhead::DecodeFirst(const std::string& path, int& frames, int& sampleRate) {
+    std::lock_guard lock(mutex_);
+    Entry* entry = Find(path);
+    if (thread_.joinable() || entry == nullptr || entry->kind != Kind::kSound ||
+        entry->state != State::kQueued || entry->opened != nullptr ||
+        FileStillComing(path.c_str())) {
+        return false;
+    }
+    auto decoder = std::make_unique<SoundDecoder>();
+    // A file that cannot be opened is left to its load, which says why.
+    if (!decoder->Open(path.c_str()) || !decoder->ExactLength(frames, sampleRate)) {
+        return false;
+    }
+    entry->opened = std::move(decoder);
     return true;
 }
 
@@ -165,6 +192,7 @@ DecodeAhead::Found DecodeAhead::Take(const std::string& path, Outcome& out,
     }
     if (entry->state == State::kQueued) {
         entry->state = State::kTaken;
+        entry->opened.reset();
         return Found::kNo;
     }
     if (stepping_ != nullptr && steppingPath_ == path) {

@@ -53,6 +53,11 @@ public:
     Found TakeIfDone(const std::string& path, Outcome& out);
     // The first finished, untaken file of the kind, for work done ahead of its load.
     Found TakeAnyDone(Kind kind, std::string& path, Outcome& out);
+    // Without the thread: a sound waiting its turn is opened now, its length and rate are given
+    // at once, and it is decoded before the files that were not asked for so; its samples are
+    // then taken with TakeIfDone. False, and nothing changed, with the thread, for a file not
+    // waiting its turn or not there yet, and for one whose length its file does not state.
+    bool DecodeFirst(const std::string& path, int& frames, int& sampleRate);
     // True while path waits its turn or is being decoded.
     bool Pending(const std::string& path);
     // Returns when a file finishes or at until, whichever comes first. Without the thread it
@@ -70,6 +75,7 @@ private:
         Kind kind;
         State state = State::kQueued;
         Outcome outcome;
+        std::unique_ptr<SoundDecoder> opened;  // by DecodeFirst, for its turn out of order
     };
 
     Outcome Decode(const std::string& path, Kind kind);

@@ -45,6 +45,8 @@ struct Sound {
     // Loaded before the output device opened: its samples, and the play asked of it meanwhile.
     std::vector<std::int16_t> waitingSamples;
     int waitingPlay = 0;  // kPlayOnce or kPlayLooped, 0 for none
+    // Loaded then too, with only its length: its samples were still being decoded.
+    bool arriving = false;
 };
 
 // A buffer made ahead of its load from a file decoded in the background.
@@ -233,6 +235,34 @@ const char* BaseName(const char* path) {
     return name;
 }
 
+// Gives the sounds whose samples were still being decoded at their load the samples that are
+// done; true once none is left waiting.
+bool CollectArrivingSounds() {
+    bool all = true;
+    auto& ahead = detail::GetDecodeAhead();
+    for (Sound& sound : GetAudio().sounds) {
+        if (!sound.arriving) {
+            continue;
+        }
+        detail::DecodeAhead::Outcome outcome;
+        if (ahead.TakeIfDone(sound.path, outcome) == detail::DecodeAhead::Found::kNo) {
+            // Unless the decoding was dropped, the game ending.
+            sound.arriving = ahead.Pending(sound.path);
+            all = all && !sound.arriving;
+            continue;
+        }
+        sound.arriving = false;
+        if (!outcome.ok) {
+            // Its start was sound, its rest was not: the handle stays, silent.
+            detail::ReportLoadFailure("sound", sound.path.c_str(), outcome.reason);
+            continue;
+        }
+        sound.frames = outcome.sound.frames;
+        sound.waitingSamples = std::move(outcome.sound.samples);
+    }
+    return all;
+}
+
 }  // namespace
 
 namespace detail {
@@ -341,7 +371,8 @@ void OpenDeviceWhenIdle(bool loopback) {
 
 bool OpenWaitingDevice() {
     Audio& audio = GetAudio();
-    if (!audio.devicePending || (!audio.pendingLoopback && !SoundMayStart())) {
+    if (!audio.devicePending || (!audio.pendingLoopback && !SoundMayStart()) ||
+        !CollectArrivingSounds()) {
         return false;
     }
     audio.devicePending = false;
@@ -405,6 +436,13 @@ int LoadSoundFile(const char* path, int voices, int /*shareWith*/) {
         if (HasDevice() && !MakeVoices(sound)) {
             return fail("the mixer has no room for it");
         }
+        return add();
+    }
+    // Until the device opens, a sound whose file states its length needs no more than that: its
+    // samples are decoded between frames, and the device waits for them. A page shows its title
+    // without waiting for the music.
+    if (GetAudio().devicePending && ahead.DecodeFirst(path, sound.frames, sound.sampleRate)) {
+        sound.arriving = true;
         return add();
     }
     // A file not decoded yet is waited for, or decoded here, so that the load gives what it

@@ -388,6 +388,16 @@ bool SoundDecoder::Open(const char* path) {
     return s.decoding;
 }
 
+bool SoundDecoder::ExactLength(int& frames, int& sampleRate) const {
+    const State& s = *state_;
+    if (!s.decoding || !s.exactLength || s.announced <= 0) {
+        return false;
+    }
+    frames = static_cast<int>(s.announced);
+    sampleRate = static_cast<int>(s.rate);
+    return true;
+}
+
 bool SoundDecoder::Step() {
     State& s = *state_;
     if (s.decoding) {

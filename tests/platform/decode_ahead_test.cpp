@@ -200,4 +200,125 @@ TEST(DecodeAhead, ALoadWaitsForItsFileBeingDecoded) {
     }
 }
 
+// A page's device opens late, and it has no thread to decode on: a sound loaded before then
+// gives its handle and length at once, its samples are decoded between frames, and the device
+// waits for them. What then plays is what plays when the load waits for the whole decoding.
+TEST(DecodeAhead, WithoutThreadsASoundLoadedBeforeTheDeviceArrivesLater) {
+    TempDir dir;
+    const std::string song =
+        WriteSound(dir.File("song.ogg"), kOgg, 2, kRate, Tone(kRate * 2, 2, kRate, 440, 8000));
+    auto& ahead = platform::detail::GetDecodeAhead();
+    const auto play = [&](bool arriving) {
+        if (arriving) {
+            ahead.Start({song}, false);
+        }
+        platform::UseHeadless(platform::HeadlessVideo::kNone, true);
+        EXPECT_EQ(platform::StartPlatform(), 0);
+        platform::detail::OpenDeviceWhenIdle(true);
+        const int handle = platform::LoadSoundFile(song.c_str(), 3, -1);
+        EXPECT_EQ(handle, 0);
+        EXPECT_EQ(ahead.Pending(song), arriving);
+        // The length is known: a loop position past the end is refused as ever.
+        EXPECT_EQ(platform::SetSoundLoopPosition(2000, handle), -1);
+        EXPECT_EQ(platform::SetSoundLoopPosition(1500, handle), 0);
+        EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), 0);
+        if (arriving) {
+            EXPECT_FALSE(platform::detail::OpenWaitingDevice());
+            while (ahead.DecodeFor(std::chrono::steady_clock::now())) {
+            }
+        }
+        EXPECT_TRUE(platform::detail::OpenWaitingDevice());
+        // Past the loop's seam.
+        std::vector<std::int16_t> out = Render(kRate * 3);
+        platform::StopPlatform();
+        return out;
+    };
+    const std::vector<std::int16_t> waited = play(false);
+    EXPECT_EQ(play(true), waited);
+}
+
+// A file whose start is sound but whose middle is not: its handle was given before that showed,
+// so it stays and plays nothing, the one line is said, and the device still opens.
+TEST(DecodeAhead, ASoundThatFailsAfterItsLoadStaysSilent) {
+    TempDir dir;
+    const std::string song =
+        WriteSound(dir.File("song.ogg"), kOgg, 2, kRate, Tone(kRate * 4, 2, kRate, 440, 8000));
+    std::vector<char> bytes = ReadBytes(song);
+    for (std::size_t i = bytes.size() * 2 / 5; i < bytes.size() * 3 / 5; ++i) {
+        bytes[i] = static_cast<char>(i * 7919u >> 3);
+    }
+    WriteBytes(song, bytes);
+    std::string reason;
+    platform::detail::DecodedSound whole;
+    ASSERT_FALSE(platform::detail::DecodeSoundFile(song.c_str(), whole, &reason));
+
+    auto& ahead = platform::detail::GetDecodeAhead();
+    ahead.Start({song}, false);
+    platform::UseHeadless(platform::HeadlessVideo::kNone, true);
+    ASSERT_EQ(platform::StartPlatform(), 0);
+    platform::detail::OpenDeviceWhenIdle(true);
+    testing::internal::CaptureStderr();
+    const int handle = platform::LoadSoundFile(song.c_str(), 3, -1);
+    ASSERT_EQ(handle, 0);
+    EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), 0);
+    while (ahead.DecodeFor(std::chrono::steady_clock::now())) {
+    }
+    EXPECT_TRUE(platform::detail::OpenWaitingDevice());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Marumichi: cannot load sound " + song + ": " + reason + "\n");
+    const std::vector<std::int16_t> out = Render(kRate);
+    for (int i = 0; i < kRate; ++i) {
+        ASSERT_LE(std::abs(Left(out, i)), kDither) << i;
+    }
+    EXPECT_EQ(platform::LoadSoundFile(song.c_str(), 3, -1), handle);
+    platform::StopPlatform();
+}
+
+// Without the thread, a sound waiting its turn is taken out of turn, ahead of the files before
+// it; anything else is left to the load, which decodes it as ever.
+TEST(DecodeAhead, ASoundAskedForFirstIsDecodedFirst) {
+    TempDir dir;
+    const std::string first =
+        WriteSound(dir.File("first.ogg"), kOgg, 2, kRate, Tone(kRate, 2, kRate, 440, 8000));
+    const std::string second =
+        WriteSound(dir.File("second.ogg"), kOgg, 1, 22050, Tone(22050 / 2, 1, 22050, 330, 8000));
+    const std::string third =
+        WriteSound(dir.File("third.mp3"), kMp3, 2, kRate, Tone(kRate / 4, 2, kRate, 550, 8000));
+    const std::string missing = dir.File("missing.ogg");
+    const std::vector<std::string> list = {first, second, third, missing};
+    auto& ahead = platform::detail::GetDecodeAhead();
+    int frames = 0;
+    int rate = 0;
+
+    ahead.Start(list, true);
+    EXPECT_FALSE(ahead.DecodeFirst(second, frames, rate)) << "with the thread";
+    ahead.Start(list, false);
+    EXPECT_FALSE(ahead.DecodeFirst(missing, frames, rate));
+    EXPECT_FALSE(ahead.DecodeFirst(dir.File("unlisted.ogg"), frames, rate));
+    ASSERT_TRUE(ahead.DecodeFirst(third, frames, rate));
+    EXPECT_EQ(frames, kRate / 4);
+    EXPECT_EQ(rate, kRate);
+    ASSERT_TRUE(ahead.DecodeFirst(second, frames, rate));
+    EXPECT_EQ(frames, 22050 / 2);
+    EXPECT_EQ(rate, 22050);
+    EXPECT_FALSE(ahead.DecodeFirst(second, frames, rate)) << "asked for already";
+
+    // The two asked for come before the first on the list, each as it decodes whole.
+    std::vector<std::string> order;
+    while (ahead.DecodeFor(std::chrono::steady_clock::now())) {
+        for (const std::string& path : {first, second, third}) {
+            platform::detail::DecodeAhead::Outcome outcome;
+            if (ahead.TakeIfDone(path, outcome) == platform::detail::DecodeAhead::Found::kDecoded) {
+                order.push_back(path);
+                platform::detail::DecodedSound whole;
+                ASSERT_TRUE(platform::detail::DecodeSoundFile(path.c_str(), whole));
+                EXPECT_TRUE(outcome.ok);
+                EXPECT_EQ(outcome.sound.samples, whole.samples);
+            }
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{second, third, first}));
+    ahead.Stop();
+}
+
 }  // namespace
