@@ -101,17 +101,18 @@ bool DecodeAhead::DecodeFor(std::chrono::steady_clock::time_point until) {
 }
 
 bool DecodeAhead::StartNext() {
+    // A sound asked for first goes before the rest; a file still on its way is decoded once it
+    // is there.
     Entry* next = nullptr;
     for (Entry& entry : entries_) {
-        if (entry.state == State::kQueued && entry.opened != nullptr) {
+        if (entry.state != State::kQueued) {
+            continue;
+        }
+        if (entry.opened != nullptr) {
             next = &entry;
             break;
         }
-    }
-    for (Entry& entry : entries_) {
-        // A file still on its way is decoded once it is there.
-        if (next == nullptr && entry.state == State::kQueued &&
-            !FileStillComing(entry.path.c_str())) {
+        if (next == nullptr && !FileStillComing(entry.path.c_str())) {
             next = &entry;
         }
     }

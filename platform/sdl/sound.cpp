@@ -246,7 +246,7 @@ bool CollectArrivingSounds() {
         }
         detail::DecodeAhead::Outcome outcome;
         if (ahead.TakeIfDone(sound.path, outcome) == detail::DecodeAhead::Found::kNo) {
-            // Unless the decoding was dropped, the game ending.
+            // Still arriving, unless the decoding was dropped: the game is ending.
             sound.arriving = ahead.Pending(sound.path);
             all = all && !sound.arriving;
             continue;
