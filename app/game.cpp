@@ -1,14 +1,11 @@
 #include "app/game.h"
 
-#include <array>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/drawn_text.h"
 #include "app/game_files.h"
 #include "app/input_counters.h"
-#include "app/scene_keys.h"
 #include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/picture.h"
@@ -22,24 +19,16 @@ namespace {
 // plays once start-up has started it.
 constexpr int kStartPauseMs = 1000;
 
-game_files::Scene FilesOf(const std::string& key) {
-    if (key == scene_keys::kGameMain) {
-        return game_files::Scene::kDriving;
-    }
-    return key == scene_keys::kResult ? game_files::Scene::kResult : game_files::Scene::kTitle;
-}
-
 // Whether the scene under key has all its files, said to the player while it has not.
 bool SceneFilesArrived(const std::string& key, void* context) {
     Game& game = *static_cast<Game*>(context);
-    std::array<const char*, std::size(game_files::kAll)> paths{};
-    int count = 0;
+    bool arrived = true;
     for (const game_files::GameFile& file : game_files::kAll) {
-        if (file.scene == FilesOf(key)) {
-            paths[static_cast<std::size_t>(count++)] = file.path;
+        if (key == file.scene && !platform::FileArrived(file.path)) {
+            arrived = false;
+            break;
         }
     }
-    const bool arrived = platform::FilesArrived(paths.data(), count);
     if (arrived == game.waitingForFiles) {
         game.waitingForFiles = !arrived;
         platform::ShowWaitingForFiles(game.waitingForFiles);
@@ -88,7 +77,7 @@ bool StartGame(Game& game) {
 
 void RunFrame(Game& game) {
     platform::ClearBackBuffer();
-    input::UpdateInputCounters();
+    game.input.UpdateInputCounters();
     // The scene current now also draws this frame, even if its Update changes the scene.
     Scene* scene = game.manager->Find(game.manager->currentKey);
     if (game.manager->pendingKey.empty()) {

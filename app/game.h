@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/input_counters.h"
 #include "app/run_record.h"
 #include "app/scene_manager.h"
 #include "scenes/game_main/game_main_scene.h"
@@ -13,6 +14,7 @@
 // what they hand on to each other.
 struct Game {
     RunRecord record;
+    input::InputCounters input;
     std::unique_ptr<SceneManager> manager;
     std::unique_ptr<TitleScene> title;
     std::unique_ptr<GameMainForOneScene> gameMain;

@@ -6,6 +6,8 @@
 // path says.
 #pragma once
 
+#include "app/scene_keys.h"
+
 namespace game_files {
 
 enum class Kind {
@@ -14,8 +16,6 @@ enum class Kind {
     kTileStrip,     // PNG with an alpha channel, cut into equal tiles when loaded
     kSound,         // effects MP3, music Ogg Vorbis; 44.1 kHz stereo
 };
-
-enum class Scene { kTitle, kDriving, kResult };
 
 // How a sound's loudness (EBU R 128) is measured, and the level it is set to: effects stand
 // about 4 LU over the music; the engine drone goes on under the whole drive, so it sits under
@@ -36,7 +36,7 @@ struct GameFile {
     const char* path;  // as the game loads it, from the folder that holds img/ and snd/
     const char* what;  // what it shows or sounds like
     Kind kind;
-    Scene scene;
+    const char* scene;  // the key of the scene that loads it (app/scene_keys.h)
     // Pictures: a fixed size, or 0 when the size is free. Tile strips: the whole strip.
     int width = 0;
     int height = 0;
@@ -58,14 +58,14 @@ struct GameFile {
 inline constexpr GameFile kMenuBlip{.path = "./snd/button.mp3",
                                     .what = "MenuBlip",
                                     .kind = Kind::kSound,
-                                    .scene = Scene::kTitle,
+                                    .scene = scene_keys::kTitle,
                                     .minSeconds = 0.08,
                                     .maxSeconds = 0.3,
                                     .loudness = Loudness::kEffect};
 inline constexpr GameFile kTitleMusic{.path = "./snd/KWZc2.ogg",
                                       .what = "TitleMusic",
                                       .kind = Kind::kSound,
-                                      .scene = Scene::kTitle,
+                                      .scene = scene_keys::kTitle,
                                       .minSeconds = 30.0,
                                       .maxSeconds = 60.0,
                                       .loopMilliseconds = 2400,
@@ -73,25 +73,25 @@ inline constexpr GameFile kTitleMusic{.path = "./snd/KWZc2.ogg",
 inline constexpr GameFile kTitleArt{.path = "./img/title/title.png",
                                     .what = "TitleArt",
                                     .kind = Kind::kPicture,
-                                    .scene = Scene::kTitle,
+                                    .scene = scene_keys::kTitle,
                                     .width = 480,
                                     .height = 640};
 inline constexpr GameFile kEasyButton{.path = "./img/title/easy.png",
                                       .what = "EasyButton",
                                       .kind = Kind::kPicture,
-                                      .scene = Scene::kTitle};
+                                      .scene = scene_keys::kTitle};
 inline constexpr GameFile kHardButton{.path = "./img/title/hard.png",
                                       .what = "HardButton",
                                       .kind = Kind::kPicture,
-                                      .scene = Scene::kTitle};
+                                      .scene = scene_keys::kTitle};
 inline constexpr GameFile kPressAnyKey{.path = "./img/title/PRESS_ANY_KEY.png",
                                        .what = "PressAnyKey",
                                        .kind = Kind::kPicture,
-                                       .scene = Scene::kTitle};
+                                       .scene = scene_keys::kTitle};
 inline constexpr GameFile kDifficultyHighlight{.path = "./img/title/sikaku.png",
                                                .what = "DifficultyHighlight",
                                                .kind = Kind::kKeyedPicture,
-                                               .scene = Scene::kTitle};
+                                               .scene = scene_keys::kTitle};
 
 // ---- The drive ----
 
@@ -100,7 +100,7 @@ constexpr GameFile ObstacleStrip(const char* path, const char* what) {
     return {.path = path,
             .what = what,
             .kind = Kind::kTileStrip,
-            .scene = Scene::kDriving,
+            .scene = scene_keys::kGameMain,
             .width = 150,
             .height = 75,
             .tiles = 2,
@@ -110,7 +110,7 @@ constexpr GameFile ObstacleStrip(const char* path, const char* what) {
             .tileHeight = 75};
 }
 constexpr GameFile DrivingPicture(const char* path, const char* what, Kind kind = Kind::kPicture) {
-    return {.path = path, .what = what, .kind = kind, .scene = Scene::kDriving};
+    return {.path = path, .what = what, .kind = kind, .scene = scene_keys::kGameMain};
 }
 
 inline constexpr GameFile kCar = ObstacleStrip("./img/main/obstacle/car.png", "Car");
@@ -166,7 +166,7 @@ inline constexpr GameFile kCountdownGo = DrivingPicture("./img/main/string/GO.pn
 inline constexpr GameFile kRoadBackground{.path = "./img/main/background.png",
                                           .what = "RoadBackground",
                                           .kind = Kind::kPicture,
-                                          .scene = Scene::kDriving,
+                                          .scene = scene_keys::kGameMain,
                                           .width = 480,
                                           .height = 640};
 inline constexpr GameFile kProgressBar = DrivingPicture("./img/main/bar.png", "ProgressBar");
@@ -184,7 +184,7 @@ constexpr GameFile DrivingEffect(const char* path, const char* what, double minS
     return {.path = path,
             .what = what,
             .kind = Kind::kSound,
-            .scene = Scene::kDriving,
+            .scene = scene_keys::kGameMain,
             .minSeconds = minSeconds,
             .maxSeconds = maxSeconds,
             .loudness = loudness};
@@ -202,7 +202,7 @@ inline constexpr GameFile kGoalFanfare = DrivingEffect("./snd/goal.mp3", "GoalFa
 inline constexpr GameFile kDrivingMusic{.path = "./snd/KWZc1.ogg",
                                         .what = "DrivingMusic",
                                         .kind = Kind::kSound,
-                                        .scene = Scene::kDriving,
+                                        .scene = scene_keys::kGameMain,
                                         .minSeconds = 60.0,
                                         .maxSeconds = 90.0,
                                         .loopMilliseconds = 8250,
@@ -213,7 +213,7 @@ inline constexpr GameFile kDrivingMusic{.path = "./snd/KWZc1.ogg",
 inline constexpr GameFile kResultScreen{.path = "./img/result/result.png",
                                         .what = "ResultScreen",
                                         .kind = Kind::kPicture,
-                                        .scene = Scene::kResult,
+                                        .scene = scene_keys::kResult,
                                         .width = 480,
                                         .height = 640};
 

@@ -28,8 +28,6 @@ int MaskIndex(std::int32_t mask) {
     return index;
 }
 
-std::uint8_t keyboard[kKeyCount];
-
 }  // namespace
 
 const std::array<const char*, kActionCount> ActionNames = {
@@ -57,13 +55,6 @@ const std::array<PadBinding, kActionCount> PadBindings = {{{1, 1},
 const std::array<int, kPadCount> PadNumbers = {1, 2, 3, 4};
 const std::array<std::int32_t, kPadBitCount> PadMasks = MakePadMasks();
 
-std::array<std::int32_t, kActionCount> ActionCounters{};
-std::array<std::int32_t, kActionCount> PreviousActionCounters{};
-std::array<std::int32_t, kKeyCount> KeyCounters{};
-std::array<std::array<std::int32_t, kPadBitCount>, kPadCount> PadCounters{};
-bool KeyboardEnabled = true;
-bool PadEnabled = true;
-
 int ActionIndex(const char* name) {
     for (int a = 0; a < kActionCount; ++a) {
         if (std::strcmp(ActionNames[a], name) == 0) {
@@ -73,11 +64,12 @@ int ActionIndex(const char* name) {
     return -1;
 }
 
-void UpdateInputCounters() {
+void InputCounters::UpdateInputCounters() {
     if (KeyboardEnabled) {
-        platform::ReadKeyboard(keyboard);
+        std::uint8_t snapshot[kKeyCount];
+        platform::ReadKeyboard(snapshot);
         for (int c = 0; c < kKeyCount; ++c) {
-            KeyCounters[c] = keyboard[c] == 1 ? KeyCounters[c] + 1 : 0;
+            KeyCounters[c] = snapshot[c] == 1 ? KeyCounters[c] + 1 : 0;
         }
     }
     if (PadEnabled) {
@@ -88,6 +80,10 @@ void UpdateInputCounters() {
             }
         }
     }
+    UpdateActionCounters();
+}
+
+void InputCounters::UpdateActionCounters() {
     for (int a = 0; a < kActionCount; ++a) {
         bool held = false;
         if (KeyboardEnabled && KeyCounters[KeyBindings[a]] != 0) {
@@ -105,15 +101,6 @@ void UpdateInputCounters() {
             PreviousActionCounters[a] = ActionCounters[a];
             ActionCounters[a] = 0;
         }
-    }
-}
-
-void ResetInputCounters() {
-    ActionCounters.fill(0);
-    PreviousActionCounters.fill(0);
-    KeyCounters.fill(0);
-    for (auto& row : PadCounters) {
-        row.fill(0);
     }
 }
 

@@ -26,20 +26,23 @@ extern const std::array<PadBinding, kActionCount> PadBindings;
 extern const std::array<int, kPadCount> PadNumbers;
 extern const std::array<std::int32_t, kPadBitCount> PadMasks;
 
-extern std::array<std::int32_t, kActionCount> ActionCounters;
-extern std::array<std::int32_t, kActionCount> PreviousActionCounters;
-extern std::array<std::int32_t, kKeyCount> KeyCounters;
-extern std::array<std::array<std::int32_t, kPadBitCount>, kPadCount> PadCounters;
-extern bool KeyboardEnabled;
-extern bool PadEnabled;
+// The counters, kept by the game (Game) from start to end, 0 at first; names as the game has
+// always called them.
+struct InputCounters {
+    std::array<std::int32_t, kActionCount> ActionCounters{};
+    std::array<std::int32_t, kActionCount> PreviousActionCounters{};
+    std::array<std::int32_t, kKeyCount> KeyCounters{};
+    std::array<std::array<std::int32_t, kPadBitCount>, kPadCount> PadCounters{};
+    bool KeyboardEnabled = true;
+    bool PadEnabled = true;
+
+    // Reads the keyboard and the pads and advances every counter by one frame.
+    void UpdateInputCounters();
+    // Its last step: the actions from the key and pad counters.
+    void UpdateActionCounters();
+};
 
 // The index of action name in ActionNames, or -1.
 int ActionIndex(const char* name);
-
-// Reads the keyboard and the pads and advances every counter by one frame.
-void UpdateInputCounters();
-
-// Every counter back to 0 (for a fresh start in tests).
-void ResetInputCounters();
 
 }  // namespace input

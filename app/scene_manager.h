@@ -1,4 +1,6 @@
-// Holds the scenes under string keys and switches between them synchronously.
+// Holds the scenes under string keys and switches between them: a change runs the old scene's
+// Exit and the new one's Enter before it returns, unless the new scene may not be entered yet
+// (its files are still on their way): then the change waits, and a later frame makes it.
 #pragma once
 
 #include <map>

@@ -19,9 +19,9 @@ namespace platform {
 // too much fails with its line instead of filling the memory.
 void PrepareFiles(const char* const* paths, int count);
 
-// Whether every one of the files is there to load. On a desktop all of them are there from the
-// start; a page's files after the title's arrive while the title shows.
-bool FilesArrived(const char* const* paths, int count);
+// Whether the file is there to load. On a desktop every file is there from the start; a page's
+// files after the title's arrive while the title shows.
+bool FileArrived(const char* path);
 
 // The game waits for files to arrive (true), or waits no longer (false): a page shows how far
 // its loading has got.

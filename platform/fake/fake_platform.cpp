@@ -289,9 +289,9 @@ void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int sta
     stop(context);
 }
 
-bool FilesArrived(const char* const* paths, int count) {
+bool FileArrived(const char* path) {
     if (Recording()) {
-        Record("FilesArrived", {double(count)}, count > 0 && paths != nullptr ? paths[0] : "");
+        Record("FileArrived", {}, path != nullptr ? path : "");
     }
     const int call = Fake().arrivalCalls++;
     return Fake().arrivalScript ? Fake().arrivalScript(call) : true;

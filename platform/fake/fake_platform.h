@@ -34,7 +34,7 @@ void ClearCalls();
 void SetStartResult(int result);
 // PumpEvents' result for its n-th call (0-based); the default script returns 0 for ever.
 void SetPumpScript(std::function<int(int call)> script);
-// What FilesArrived answers on each call (counted from 0 since Reset); true without a script.
+// What FileArrived answers on each call (counted from 0 since Reset); true without a script.
 void SetArrivalScript(std::function<bool(int call)> script);
 
 void SetKeyHeld(int scanCode, bool held);

@@ -4,10 +4,7 @@
 
 #include <SDL.h>
 
-#include <chrono>
-
 #include "platform/headless.h"
-#include "platform/sdl/audio_internal.h"
 
 namespace platform::detail {
 
@@ -24,7 +21,8 @@ struct Backend {
 
     SDL_Window* window = nullptr;
     // Null whenever drawing must do nothing (not started, or headless without video), and, with
-    // the window, until they are made (windowPending): reach it through Renderer() to draw.
+    // the window, until they are made (windowPending, MakeWaitingWindow): reach it through
+    // Renderer() to draw.
     SDL_Renderer* renderer = nullptr;
     bool windowPending = false;
     SDL_Surface* offscreen = nullptr;  // headless drawing target
@@ -37,28 +35,26 @@ struct Backend {
     bool keepPictures = false;
     // The system took the graphics away: nothing is drawn until they are given back.
     bool graphicsLost = false;
+    // A game frame run so that the game keeps its time on a display slower than 60 Hz, in the
+    // same displayed frame as the one after it: nothing of it would be seen, so nothing is drawn.
+    bool unseenFrame = false;
 };
 
 Backend& GetBackend();
 
-// The renderer to draw with, made now with the window if they are still to come; null when
-// drawing must do nothing.
+// The renderer to draw with; null when drawing must do nothing.
 SDL_Renderer* Renderer();
+
+// The window and its renderer, made now if start-up left them to be made: the start-up pause
+// makes them, or else the first frame, since opening a graphics driver takes a while. On failure
+// the game ends (a fatal start-up failure).
+void MakeWaitingWindow();
 
 // The system took the graphics away: every texture, the renderer and the window are let go, and
 // nothing is drawn. GiveBackGraphics makes them again, the textures from the pictures' pixels.
 void LoseGraphics();
 void GiveBackGraphics();
 
-// Prepares what later frames will need, a piece at a time, until the time is up or nothing is
-// left: the sound device and the window first, then textures, pictures, sounds and glyphs. True
-// when something was done. Only the start-up pause (startPause) warms the drawing up: after it,
-// the first frames do that as fast themselves.
-bool RunIdleWork(std::chrono::steady_clock::time_point until, bool startPause);
-
-class DecodeAhead;
-// The files the game said it will load, decoded ahead of their loads.
-DecodeAhead& GetDecodeAhead();
 // For a load that waits on a file or decodes it: true once the window was closed or a signal
 // asked the game to end, so that it can give up at once. Looks at the window's news every few
 // milliseconds at most; always false headless.

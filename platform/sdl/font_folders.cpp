@@ -92,7 +92,7 @@ FontFace Find(const fs::path& shipped, const fs::path& systemFonts,
         return face;
     }
     const auto files = FontFiles(systemFonts);
-    const std::string missing = shipped.empty() ? "marumichi-gothic.ttf" : Utf8(shipped.filename());
+    const std::string missing = shipped.empty() ? kCutFaceFile : Utf8(shipped.filename());
     const std::string standIn =
         "no fixed-pitch Japanese gothic font beside the game (" + missing + "); text uses ";
     for (const char* gothic : kGothics) {

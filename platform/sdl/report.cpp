@@ -16,8 +16,11 @@ namespace {
 constexpr int kLongest = 4096;
 bool failed = false;
 
-// Into fixed buffers: a report from inside a frame allocates nothing.
-void Emit(const char* sentence) {
+// The sentence formatted into sentence, then said as a line. Into fixed buffers: a report from
+// inside a frame allocates nothing.
+__attribute__((format(printf, 2, 0))) void Say(char (&sentence)[kLongest], const char* format,
+                                               va_list arguments) {
+    std::vsnprintf(sentence, sizeof sentence, format, arguments);
     char line[kLongest + 16];
     std::snprintf(line, sizeof line, "Marumichi: %s", sentence);
     std::fprintf(stderr, "%s\n", line);
@@ -41,18 +44,16 @@ void Report(const char* format, ...) {
     char sentence[kLongest];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(sentence, sizeof sentence, format, arguments);
+    Say(sentence, format, arguments);
     va_end(arguments);
-    Emit(sentence);
 }
 
 void ReportFatal(const char* format, ...) {
     char sentence[kLongest];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(sentence, sizeof sentence, format, arguments);
+    Say(sentence, format, arguments);
     va_end(arguments);
-    Emit(sentence);
     failed = true;
     // A box that cannot be shown is said once; it is not tried again.
     static bool boxFailed = false;

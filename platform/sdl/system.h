@@ -94,15 +94,19 @@ struct FontFace {
     std::string note;  // when the face is a stand-in: what is missing and what is used instead
 };
 
+// The face the Windows zip and the page ship beside the game: IPAGothic cut down to the
+// characters the game draws (tools/font).
+inline constexpr const char* kCutFaceFile = "marumichi-gothic.ttf";
+
 // The bold fixed-pitch Japanese gothic face; where there is none, a face that has all of
 // characters, else one that has the digits.
 FontFace FindFontFace(const std::vector<std::uint32_t>& characters);
 
 // --- Sound -------------------------------------------------------------------------------------
 
-// Whether the output device may be opened yet: a page's only once its first frame is shown and
-// the player has pressed a key or touched it, since browsers keep a page's sound off until then
-// (and complain on the console of a page that tries before).
+// Whether the output device may be opened now: a window's at any time; a page's only inside the
+// handler of the player's own key, click or touch, where browsers let its sound start (and
+// complain on the console of a page that tries before).
 bool SoundMayStart();
 
 // --- Library quieting --------------------------------------------------------------------------
@@ -136,9 +140,9 @@ bool ShowErrorDialog(const char* sentence, std::string& reason);
 
 // --- Opening the game's files ------------------------------------------------------------------
 
-// True while a file the game will load is still on its way: never on a desktop, whose files are
-// all there from the start; in a page, a file after the title's until it has arrived.
-bool FileStillComing(const char* path);
+// Whether a file the game will load is there: always on a desktop, whose files are all there
+// from the start; in a page, a file after the title's once it has arrived.
+bool FileArrived(const char* path);
 
 // The game waits for files (true) or no longer (false): a page shows how far its loading has got.
 void ShowWaitingForFiles(bool waiting);

@@ -11,9 +11,9 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/report.h"
-#include "platform/sdl/audio_internal.h"
+#include "platform/sdl/ahead/idle_work.h"
 #include "platform/sdl/backend.h"
-#include "platform/sdl/decode_ahead.h"
+#include "platform/sdl/sound/sound_internal.h"
 #include "platform/sdl/system.h"
 
 namespace platform {
@@ -21,6 +21,7 @@ namespace platform {
 namespace {
 bool quitRequested = false;
 void OpenWindow();
+bool DestroyWindow();
 }  // namespace
 
 namespace detail {
@@ -30,20 +31,15 @@ Backend& GetBackend() {
     return backend;
 }
 
-DecodeAhead& GetDecodeAhead() {
-    static DecodeAhead decodeAhead;
-    return decodeAhead;
+SDL_Renderer* Renderer() {
+    const auto& backend = GetBackend();
+    return backend.graphicsLost || backend.unseenFrame ? nullptr : backend.renderer;
 }
 
-SDL_Renderer* Renderer() {
-    auto& backend = GetBackend();
-    if (backend.graphicsLost) {
-        return nullptr;
-    }
-    if (backend.windowPending) {
+void MakeWaitingWindow() {
+    if (GetBackend().windowPending && !GetBackend().graphicsLost) {
         OpenWindow();
     }
-    return backend.renderer;
 }
 
 void LoseGraphics() {
@@ -53,17 +49,9 @@ void LoseGraphics() {
     }
     DropPictureTextures();
     DropGlyphs();
-    if (backend.renderer != nullptr) {
-        SDL_DestroyRenderer(backend.renderer);
-        backend.renderer = nullptr;
-    }
-    if (backend.window != nullptr) {
-        // Made anew with the renderer: a page's canvas loses its event handlers with the
-        // graphics context, and a new window listens again.
-        SDL_DestroyWindow(backend.window);
-        backend.window = nullptr;
-        backend.windowPending = true;
-    }
+    // Made anew with the renderer: a page's canvas loses its event handlers with the graphics
+    // context, and a new window listens again.
+    backend.windowPending = DestroyWindow() || backend.windowPending;
     backend.graphicsLost = true;
 }
 
@@ -76,25 +64,6 @@ void GiveBackGraphics() {
     if (backend.offscreen != nullptr) {
         backend.renderer = SDL_CreateSoftwareRenderer(backend.offscreen);
     }
-}
-
-bool RunIdleWork(std::chrono::steady_clock::time_point until, bool startPause) {
-    // First of all the sound, for the title music, and something to draw with; then, in order of
-    // need, pictures loaded before there was a renderer, then pictures, sounds and glyphs of
-    // scenes still to come.
-    OpenWaitingDevice();
-    Renderer();
-    bool did = false;
-    while (std::chrono::steady_clock::now() < until) {
-        const bool piece = MakeNextTexture() || (startPause && WarmUpDrawing()) ||
-                           PrepareNextPicture() || PrepareNextSound() || PrepareNextGlyph() ||
-                           GetDecodeAhead().DecodeFor(until);
-        if (!piece) {
-            break;
-        }
-        did = true;
-    }
-    return did;
 }
 
 }  // namespace detail
@@ -225,25 +194,50 @@ void OpenWindow() {
     SDL_RaiseWindow(backend.window);
 }
 
-void ReleaseVideo() {
+// The renderer and the window, where there are any; true when there was a window.
+bool DestroyWindow() {
     auto& backend = GetBackend();
-    backend.windowPending = false;
     if (backend.renderer != nullptr) {
         SDL_DestroyRenderer(backend.renderer);
         backend.renderer = nullptr;
     }
+    if (backend.window == nullptr) {
+        return false;
+    }
+    SDL_DestroyWindow(backend.window);
+    backend.window = nullptr;
+    return true;
+}
+
+void ReleaseVideo() {
+    auto& backend = GetBackend();
+    backend.windowPending = false;
+    DestroyWindow();
     if (backend.offscreen != nullptr) {
         SDL_FreeSurface(backend.offscreen);
         backend.offscreen = nullptr;
-    }
-    if (backend.window != nullptr) {
-        SDL_DestroyWindow(backend.window);
-        backend.window = nullptr;
     }
     if (!backend.headless) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+// The lock that keeps a second copy from starting, and the video; false, with what was taken let
+// go, when either fails.
+bool StartWindowed() {
+    // A second copy ends and leaves the first alone.
+    if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
+        Report("another copy is already running");
+        detail::ShowOtherCopy();
+        return false;
+    }
+    if (!StartVideo()) {
+        ReleaseVideo();
+        GetLock().Release();
+        return false;
+    }
+    return true;
 }
 
 // Looks at the window system's news without taking any of it off the queue.
@@ -330,25 +324,9 @@ int StartPlatform() {
         return 0;
     }
     quitRequested = false;
-    if (backend.headless) {
-        if (!StartHeadless()) {
-            detail::GetDecodeAhead().Stop();
-            return -1;
-        }
-    } else {
-        // A second copy ends and leaves the first alone.
-        if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
-            Report("another copy is already running");
-            detail::ShowOtherCopy();
-            detail::GetDecodeAhead().Stop();
-            return -1;
-        }
-        if (!StartVideo()) {
-            ReleaseVideo();
-            GetLock().Release();
-            detail::GetDecodeAhead().Stop();
-            return -1;
-        }
+    if (!(backend.headless ? StartHeadless() : StartWindowed())) {
+        detail::GetDecodeAhead().Stop();
+        return -1;
     }
     backend.started = true;
     backend.graphicsLost = false;
@@ -396,8 +374,8 @@ int PumpEvents() {
     }
     if (!quitRequested) {
         // The sound and the window, if the pause did not make them.
-        detail::OpenWaitingDevice();
-        detail::Renderer();
+        detail::StepSounds();
+        detail::MakeWaitingWindow();
     }
     bool waited = false;
     while (!quitRequested && detail::HoldsWhileInactive() && !WindowActive()) {
@@ -463,13 +441,8 @@ void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int sta
     detail::RunFrameLoop(frame, stop, context, startPauseMs);
 }
 
-bool FilesArrived(const char* const* paths, int count) {
-    for (int i = 0; paths != nullptr && i < count; ++i) {
-        if (paths[i] != nullptr && detail::FileStillComing(paths[i])) {
-            return false;
-        }
-    }
-    return true;
+bool FileArrived(const char* path) {
+    return path != nullptr && detail::FileArrived(path);
 }
 
 void ShowWaitingForFiles(bool waiting) {

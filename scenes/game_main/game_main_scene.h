@@ -10,6 +10,16 @@
 enum ObstacleKind { Cattle = 0, Car = 1, Truck = 2 };
 enum RunState { StartCountdown = 0, Countdown = 1, Driving = 2, Finished = 3 };
 enum CutInKind { Jk = 0, Grandma = 1, Salaryman = 2 };
+// Named after the building's picture files.
+enum BuildingKind {
+    Apart = 0,
+    Famima = 1,
+    Lawson = 2,
+    Mafco = 3,
+    Settle = 4,
+    Shobo = 5,
+    Tanbo = 6
+};
 
 struct Obstacle {
     int x;
@@ -30,7 +40,7 @@ struct Building {
     int x;
     int y;
     bool active;
-    int kind;  // 0 apart, 1 famima, 2 lawson, 3 mafco, 4 settle, 5 shobo, 6 tanbo
+    int kind;  // BuildingKind
     int side;  // 0 left of the road, 2 right
 };
 

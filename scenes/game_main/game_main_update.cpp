@@ -115,7 +115,10 @@ void GameMainForOneScene::SpawnObstacles() {
         return;
     }
     obstacleSpawnAcc = kObstaclePassRestart;
-    bool laneTaken[3] = {false, false, false};  // left, centre, right
+    bool leftTaken = false;
+    bool centreTaken = false;
+    bool rightTaken = false;
+    bool* taken[3] = {&leftTaken, &centreTaken, &rightTaken};  // by lane
     for (int i = 0; i < obstacleCount; ++i) {
         Obstacle& o = obstacles[i];
         if (o.active) {
@@ -125,7 +128,7 @@ void GameMainForOneScene::SpawnObstacles() {
             continue;
         }
         // Never all three lanes: the bus always has a way through.
-        if (int(laneTaken[0]) + int(laneTaken[1]) + int(laneTaken[2]) >= 2) {
+        if (int(leftTaken) + int(centreTaken) + int(rightTaken) >= 2) {
             continue;
         }
         o.lane = platform::RandomUpTo(2);
@@ -134,10 +137,10 @@ void GameMainForOneScene::SpawnObstacles() {
         if (o.lane == 1) {
             o.x = width / 2;
         }
-        if (laneTaken[o.lane]) {
+        if (*taken[o.lane]) {
             continue;
         }
-        laneTaken[o.lane] = true;
+        *taken[o.lane] = true;
         o.active = true;
         obstacleSpawnAcc = 0;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game.h"
@@ -21,7 +22,7 @@ protected:
 int CountDrivingFiles() {
     int count = 0;
     for (const game_files::GameFile& file : game_files::kAll) {
-        count += file.scene == game_files::Scene::kDriving ? 1 : 0;
+        count += std::string_view(file.scene) == scene_keys::kGameMain ? 1 : 0;
     }
     return count;
 }
@@ -141,11 +142,11 @@ TEST_F(FrameLoop, ARunWaitsForItsFilesShowingTheTitle) {
     fake::SetArrivalScript([](int call) { return call >= 3; });
     Game game;
     RunGame(game);
-    const Strings calls = fake::CallStrings({"FilesArrived", "ShowWaitingForFiles",
+    const Strings calls = fake::CallStrings({"FileArrived", "ShowWaitingForFiles",
                                              "ClearBackBuffer", "StopSoundHandle", "SetTextSize",
                                              "LoadImageTiles", "FillRect", "PresentBackBuffer"});
-    const std::string asked = "FilesArrived(\"" + std::string(game_files::kCar.path) + "\"," +
-                              std::to_string(CountDrivingFiles()) + ")";
+    // Each frame asks for the run's files in the list's order, up to the first still to come.
+    const std::string asked = "FileArrived(\"" + std::string(game_files::kCar.path) + "\")";
     const int first = Find(calls, asked);
     ASSERT_GT(first, 0);
     EXPECT_EQ(calls[first + 1], "ShowWaitingForFiles(1)");
@@ -160,11 +161,13 @@ TEST_F(FrameLoop, ARunWaitsForItsFilesShowingTheTitle) {
     const int arrived = first + 9;
     EXPECT_EQ(calls[arrived], "ClearBackBuffer()");
     EXPECT_EQ(calls[arrived + 1], asked);
-    EXPECT_EQ(calls[arrived + 2], "ShowWaitingForFiles(0)");
-    EXPECT_EQ(calls[arrived + 3],
+    const int shown = arrived + 1 + CountDrivingFiles();
+    EXPECT_EQ(calls[shown - 1].rfind("FileArrived(", 0), 0u) << "every file of the run asked for";
+    EXPECT_EQ(calls[shown], "ShowWaitingForFiles(0)");
+    EXPECT_EQ(calls[shown + 1],
               "StopSoundHandle(\"" + std::string(game_files::kTitleMusic.path) + "\",1)");
-    EXPECT_EQ(calls[arrived + 4], "SetTextSize(24)");
-    EXPECT_EQ(Find(calls, "LoadImageTiles(", first), arrived + 5) << "a run's file loaded before";
+    EXPECT_EQ(calls[shown + 2], "SetTextSize(24)");
+    EXPECT_EQ(Find(calls, "LoadImageTiles(", first), shown + 3) << "a run's file loaded before";
     // And the run goes on from the next frame.
     EXPECT_NE(Find(calls, "FillRect(0,0,480,640", arrived), -1);
     EXPECT_EQ(fake::CallStrings({"ShowWaitingForFiles"}).size(), 2u);

@@ -37,7 +37,7 @@ const Step kSteps[] = {
 
 TEST(InputCounters, CountHoldsOfKeysPadBitsAndActionsFrameByFrame) {
     fake::Reset();
-    input::ResetInputCounters();
+    input::InputCounters counters;
     const int button1 = input::ActionIndex("button1");
     ASSERT_EQ(button1, 4);
     int frame = 0;
@@ -46,14 +46,14 @@ TEST(InputCounters, CountHoldsOfKeysPadBitsAndActionsFrameByFrame) {
         fake::SetKeyHeld(platform::key::kSpace, s.space);
         fake::SetPadState(1, s.pad1);
         fake::SetPadState(2, s.pad2);
-        input::UpdateInputCounters();
+        counters.UpdateInputCounters();
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
-        EXPECT_EQ(input::KeyCounters[57], s.spaceKey);
-        EXPECT_EQ(input::PadCounters[0][4], s.pad1Bit4);
-        EXPECT_EQ(input::PadCounters[1][4], s.pad2Bit4);
-        EXPECT_EQ(input::PadCounters[0][15], s.pad1Bit15);
-        EXPECT_EQ(input::ActionCounters[button1], s.action);
-        EXPECT_EQ(input::PreviousActionCounters[button1], s.previous);
+        EXPECT_EQ(counters.KeyCounters[57], s.spaceKey);
+        EXPECT_EQ(counters.PadCounters[0][4], s.pad1Bit4);
+        EXPECT_EQ(counters.PadCounters[1][4], s.pad2Bit4);
+        EXPECT_EQ(counters.PadCounters[0][15], s.pad1Bit15);
+        EXPECT_EQ(counters.ActionCounters[button1], s.action);
+        EXPECT_EQ(counters.PreviousActionCounters[button1], s.previous);
     }
 }
 
@@ -72,18 +72,18 @@ TEST(InputCounters, EveryActionFollowsItsKeyAndItsPadOneBit) {
         const int a = input::ActionIndex(b.action);
         ASSERT_GE(a, 0);
         fake::Reset();
-        input::ResetInputCounters();
+        input::InputCounters counters;
         fake::SetKeyHeld(b.key, true);
-        input::UpdateInputCounters();
-        EXPECT_EQ(input::ActionCounters[a], 1);
+        counters.UpdateInputCounters();
+        EXPECT_EQ(counters.ActionCounters[a], 1);
         fake::ReleaseAllKeys();
         fake::SetPadState(1, b.padBit);
-        input::UpdateInputCounters();
-        EXPECT_EQ(input::ActionCounters[a], 2);
+        counters.UpdateInputCounters();
+        EXPECT_EQ(counters.ActionCounters[a], 2);
         // No other action moved.
         int others = 0;
         for (int i = 0; i < input::kActionCount; ++i) {
-            others += i == a ? 0 : input::ActionCounters[i];
+            others += i == a ? 0 : counters.ActionCounters[i];
         }
         EXPECT_EQ(others, 0);
     }

@@ -244,7 +244,7 @@ TEST_P(SoundFileTest, IsStereo44100WithTheRightLength) {
 
 // ---- Sound levels, by EBU R 128 through libebur128 ----
 
-class Meter {
+class Meter final {
 public:
     // Short-term mode keeps the last 3 s for Window().
     explicit Meter(int mode) : state_(ebur128_init(2, 44100, mode)) {}

@@ -1,6 +1,4 @@
 // Decoding whole files, and refusing the ones that are not sound.
-#include "platform/sdl/audio_decode.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/sdl/sound/sound_decoder.h"
 #include "platform/sound.h"
 #include "tests/platform/audio_fixtures.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "platform/sdl/audio_decode.h"
-#include "platform/sdl/audio_internal.h"
+#include "platform/sdl/sound/sound_decoder.h"
+#include "platform/sdl/sound/sound_internal.h"
 
 namespace audio_test {
 
@@ -29,7 +29,7 @@ constexpr int kOgg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
 constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
 
 // A folder of its own, removed with everything in it.
-class TempDir {
+class TempDir final {
 public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "marumichi-audio-XXXXXX");

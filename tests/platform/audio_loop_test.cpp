@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "platform/sdl/audio_decode.h"
-#include "platform/sdl/audio_internal.h"
+#include "platform/sdl/sound/sound_decoder.h"
+#include "platform/sdl/sound/sound_internal.h"
 #include "platform/sound.h"
 #include "tests/platform/audio_fixtures.h"
 

@@ -1,6 +1,6 @@
 // Files decoded in the background before their load: the loads give exactly what they give
 // without it, whenever they come.
-#include "platform/sdl/decode_ahead.h"
+#include "platform/sdl/ahead/decode_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,9 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/picture.h"
-#include "platform/sdl/audio_internal.h"
+#include "platform/sdl/ahead/idle_work.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/sound/sound_internal.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "tests/platform/audio_fixtures.h"
@@ -26,7 +27,7 @@ namespace {
 using namespace audio_test;
 
 // Pictures and sounds of several sizes, some broken, in a folder of the test's own.
-class Files {
+class Files final {
 public:
     Files() {
         for (int i = 0; i < 6; ++i) {
@@ -201,8 +202,10 @@ TEST(DecodeAhead, ALoadWaitsForItsFileBeingDecoded) {
 }
 
 // A page's device opens late, and it has no thread to decode on: a sound loaded before then
-// gives its handle and length at once, its samples are decoded between frames, and the device
-// waits for them. What then plays is what plays when the load waits for the whole decoding.
+// gives its handle and length at once, and its samples are decoded between frames. The device
+// opens when the system lets it, whether or not they are in (a page's, inside the player's first
+// touch); the sound joins it once they are. What then plays is what plays when the load waits
+// for the whole decoding.
 TEST(DecodeAhead, WithoutThreadsASoundLoadedBeforeTheDeviceArrivesLater) {
     TempDir dir;
     const std::string song =
@@ -222,12 +225,12 @@ TEST(DecodeAhead, WithoutThreadsASoundLoadedBeforeTheDeviceArrivesLater) {
         EXPECT_EQ(platform::SetSoundLoopPosition(2000, handle), -1);
         EXPECT_EQ(platform::SetSoundLoopPosition(1500, handle), 0);
         EXPECT_EQ(platform::PlaySoundHandle(handle, platform::kPlayLooped, 1), 0);
+        EXPECT_TRUE(platform::detail::OpenWaitingDevice());
         if (arriving) {
-            EXPECT_FALSE(platform::detail::OpenWaitingDevice());
             while (ahead.DecodeFor(std::chrono::steady_clock::now())) {
             }
+            platform::detail::StepSounds();
         }
-        EXPECT_TRUE(platform::detail::OpenWaitingDevice());
         // Past the loop's seam.
         std::vector<std::int16_t> out = Render(kRate * 3);
         platform::StopPlatform();
@@ -291,17 +294,17 @@ TEST(DecodeAhead, ASoundAskedForFirstIsDecodedFirst) {
     int rate = 0;
 
     ahead.Start(list, true);
-    EXPECT_FALSE(ahead.DecodeFirst(second, frames, rate)) << "with the thread";
+    EXPECT_FALSE(ahead.OpenOutOfTurn(second, frames, rate)) << "with the thread";
     ahead.Start(list, false);
-    EXPECT_FALSE(ahead.DecodeFirst(missing, frames, rate));
-    EXPECT_FALSE(ahead.DecodeFirst(dir.File("unlisted.ogg"), frames, rate));
-    ASSERT_TRUE(ahead.DecodeFirst(third, frames, rate));
+    EXPECT_FALSE(ahead.OpenOutOfTurn(missing, frames, rate));
+    EXPECT_FALSE(ahead.OpenOutOfTurn(dir.File("unlisted.ogg"), frames, rate));
+    ASSERT_TRUE(ahead.OpenOutOfTurn(third, frames, rate));
     EXPECT_EQ(frames, kRate / 4);
     EXPECT_EQ(rate, kRate);
-    ASSERT_TRUE(ahead.DecodeFirst(second, frames, rate));
+    ASSERT_TRUE(ahead.OpenOutOfTurn(second, frames, rate));
     EXPECT_EQ(frames, 22050 / 2);
     EXPECT_EQ(rate, 22050);
-    EXPECT_FALSE(ahead.DecodeFirst(second, frames, rate)) << "asked for already";
+    EXPECT_FALSE(ahead.OpenOutOfTurn(second, frames, rate)) << "asked for already";
 
     // The two asked for come before the first on the list, each as it decodes whole.
     std::vector<std::string> order;

@@ -14,7 +14,7 @@ namespace font_test {
 namespace fs = std::filesystem;
 
 // Only the fonts linked into one folder, and rules that may send "monospace" to a family.
-class FontMachine {
+class FontMachine final {
 public:
     explicit FontMachine(const std::string& name) {
         root_ = fs::temp_directory_path() /

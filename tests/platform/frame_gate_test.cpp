@@ -1,6 +1,6 @@
 // The browser's frame gate against simulated animation frames: 60 game frames a second at any
 // refresh rate, never two in one animation frame, nothing caught up after a pause.
-#include "platform/sdl/frame_gate.h"
+#include "platform/sdl/frames/frame_gate.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/frames/frame_pacer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Windows wait behind frame pacing, against a fake clock and a fake system timer that fires on
 // the system's tick after its due time: nothing sleeps for real.
-#include "platform/sdl/timer_sleeper.h"
+#include "platform/sdl/frames/timer_sleeper.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/frames/frame_pacer.h"
 
 namespace {
 

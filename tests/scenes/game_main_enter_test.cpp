@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "app/game_files.h"
 #include "scene_rig.h"
 
@@ -13,7 +15,7 @@ TEST(DrivingEnter, LoadsEveryAssetInTableOrderThenStartsTheMusicWithItsLoop) {
     auto run = rig::DrivingRun(0);
     Strings expected = {"SetTextSize(24)", "SetWindowClientSize(480,640)"};
     for (const game_files::GameFile& f : game_files::kAll) {
-        if (f.scene != game_files::Scene::kDriving) {
+        if (std::string_view(f.scene) != scene_keys::kGameMain) {
             continue;
         }
         const std::string path = std::string("\"") + f.path + "\"";

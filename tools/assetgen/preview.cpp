@@ -17,7 +17,7 @@ namespace assetgen {
 
 namespace {
 
-class Screen {
+class Screen final {
 public:
     explicit Screen(std::string assets) : assets_(std::move(assets)) {
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 480, 640);

@@ -42,7 +42,7 @@ struct Script {
 
 // The keys of one frame after another from the first, in constant time each; none after the
 // last step.
-class KeyCursor {
+class KeyCursor final {
 public:
     explicit KeyCursor(const Script& script) : script_(script) {}
     KeyMask Next();

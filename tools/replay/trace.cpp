@@ -9,7 +9,7 @@ namespace replay {
 
 namespace {
 
-class Json {
+class Json final {
 public:
     explicit Json(std::string& out) : out_(out) {}
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_files.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     title.files.push_back(faces[0]);
     for (const game_files::GameFile& file : game_files::kAll) {
         const std::string path = std::string(file.path).substr(2);  // "./img/..." to "img/..."
-        (file.scene == game_files::Scene::kTitle ? title : run).files.push_back(path);
+        (std::string_view(file.scene) == scene_keys::kTitle ? title : run).files.push_back(path);
     }
     fs::create_directories(out, error);
     std::string json;

@@ -3,11 +3,14 @@
 // files are all there from the start. Windows borrows this file.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/report.h"
+#include "platform/sdl/ahead/idle_work.h"
 #include "platform/sdl/backend.h"
-#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/frames/frame_gate.h"
+#include "platform/sdl/frames/frame_pacer.h"
 #include "platform/sdl/system.h"
 #include "platform/window.h"
 
@@ -38,6 +41,19 @@ FramePacer& GetPacer() {
     return pacer;
 }
 
+// How many game frames each shown frame carries.
+FrameGate& GetGate() {
+    static FrameGate gate;
+    return gate;
+}
+
+// A game frame run before the shown one, in the same shown frame: it waits for nothing.
+bool catchingUp = false;
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
 // The display's refresh rate in Hz, 0 when it is not known (virtual displays).
 int RefreshRate(SDL_Window* window) {
     SDL_DisplayMode mode{};
@@ -53,8 +69,24 @@ void RunFrameLoop(void (*frame)(void*), void (*stop)(void*), void* context, int 
     const auto started =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - programStart);
     SleepMilliseconds(startPauseMs - static_cast<int>(started.count()));
-    while (PumpEvents() == 0) {
-        frame(context);
+    auto& backend = GetBackend();
+    // PumpEvents waits for the shown frame's moment; on a display steadily slower than 60 Hz a
+    // game frame that is not drawn may come before it, with its own keys, and no wait.
+    bool ended = PumpEvents() != 0;
+    while (!ended) {
+        const int due = std::max(1, GetGate().Due(NowMs()));
+        for (int i = 1; i < due && !ended; ++i) {
+            backend.unseenFrame = true;
+            frame(context);
+            backend.unseenFrame = false;
+            catchingUp = true;
+            ended = PumpEvents() != 0;
+            catchingUp = false;
+        }
+        if (!ended) {
+            frame(context);
+            ended = PumpEvents() != 0;
+        }
     }
     stop(context);
 }
@@ -64,7 +96,9 @@ void RunFrameLoop(void (*frame)(void*), void (*stop)(void*), void* context, int 
 // margin) before its tick and is presented as soon as it is drawn, so a press reaches the screen
 // up to a frame sooner than from a frame drawn early and held for its tick.
 void WaitForFrameStart() {
-    GetPacer().WaitForFrameStart();
+    if (!catchingUp) {
+        GetPacer().WaitForFrameStart();
+    }
 }
 
 void ShowFrame(SDL_Renderer* renderer) {
@@ -94,6 +128,7 @@ bool HoldsWhileInactive() {
 
 void RestartFramePacing() {
     GetPacer().Restart();
+    GetGate().Restart();
 }
 
 // The game is never scaled: on a smaller screen part of it is out of sight, and the player is told.
@@ -121,8 +156,8 @@ bool GraphicsCanBeLost() {
     return false;
 }
 
-bool FileStillComing(const char* /*path*/) {
-    return false;
+bool FileArrived(const char* /*path*/) {
+    return true;
 }
 
 void ShowWaitingForFiles(bool /*waiting*/) {}

@@ -8,8 +8,10 @@
 
 #include <chrono>
 
+#include "platform/sdl/ahead/idle_work.h"
 #include "platform/sdl/backend.h"
-#include "platform/sdl/frame_gate.h"
+#include "platform/sdl/frames/frame_gate.h"
+#include "platform/sdl/sound/sound_internal.h"
 #include "platform/sdl/system.h"
 #include "platform/window.h"
 
@@ -30,35 +32,29 @@ struct Loop {
     int frames = 0;
     FrameGate gate;
     bool allFilesArrived = false;
+    bool playerActing = false;  // inside the handler of the player's own key, click or touch
 };
 
-Loop& L() {
+Loop& GetLoop() {
     static Loop loop;
     return loop;
 }
 
-// Browsers keep a page's sound off until it gets a key, click or touch: the game opens its sound
-// device once it has had one (SoundMayStart). Every such input also asks a suspended device to
-// run, as some browsers make it suspended even then; a resume refused once is not fatal.
-EM_JS(void, ListenForSoundResume, (), {
-    var resume = function(event) {
-        if (event.isTrusted)
-            Module['playerActed'] = true;
-        if (typeof AL == 'undefined' || !AL.currentCtx)
+// Browsers let a page's sound run only once the player has pressed a key, clicked or touched it,
+// and Safari on iPhone only when the sound's context is made, or resumed, inside the handler of
+// that key, click or touch (a touchend, not a touchstart): so the device opens there, in the
+// first one that counts, and a context the browser suspended since is resumed in the next.
+EM_JS(void, ListenForThePlayer, (), {
+    var act = function(event) {
+        if (!event.isTrusted || (navigator.userActivation && !navigator.userActivation.isActive))
             return;
-        var context = AL.currentCtx.audioCtx;
-        if (context.state == 'suspended')
-            context.resume();
+        _marumichi_player_acted();
+        if (typeof AL != 'undefined' && AL.currentCtx &&
+            AL.currentCtx.audioCtx.state == 'suspended')
+            AL.currentCtx.audioCtx.resume();
     };
-    [ 'keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend' ].forEach(
-        function(name) { window.addEventListener(name, resume, true); });
-});
-
-// A key, a click or a touch the browser counts as the player's own.
-EM_JS(int, PlayerHasActed, (), {
-    if (navigator.userActivation)
-        return navigator.userActivation.hasBeenActive ? 1 : 0;
-    return Module['playerActed'] ? 1 : 0;
+    [ 'keydown', 'mousedown', 'pointerup', 'touchend', 'click' ].forEach(
+        function(name) { window.addEventListener(name, act, true); });
 });
 
 EM_JS(int, SoundState, (), {
@@ -97,7 +93,7 @@ EM_JS(void, TellPageOfFrame, (int frame, double startMs), {
 });
 
 void Pause(bool hidden, bool blurred) {
-    Loop& loop = L();
+    Loop& loop = GetLoop();
     loop.hidden = hidden;
     loop.blurred = blurred;
     // Back from a pause: the game goes on where it stood, no frame is caught up.
@@ -105,22 +101,22 @@ void Pause(bool hidden, bool blurred) {
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    Pause(event->hidden != 0, L().blurred);
+    Pause(event->hidden != 0, GetLoop().blurred);
     return EM_FALSE;
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
-    Pause(L().hidden, true);
+    Pause(GetLoop().hidden, true);
     return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*) {
-    Pause(L().hidden, false);
+    Pause(GetLoop().hidden, false);
     return EM_FALSE;
 }
 
 void AnimationFrame(void*) {
-    Loop& loop = L();
+    Loop& loop = GetLoop();
     const double now = emscripten_get_now();
     if (now < loop.pauseEndsMs) {
         // The desktop's start-up pause, a slice at a time: the page must keep answering.
@@ -129,17 +125,23 @@ void AnimationFrame(void*) {
         return;
     }
     // Without graphics nothing runs: the game stands where it stood, its sound goes on.
-    if (loop.hidden || loop.blurred || GetBackend().graphicsLost || !loop.gate.Due(now)) {
+    if (loop.hidden || loop.blurred || GetBackend().graphicsLost) {
         return;
     }
-    if (PumpEvents() != 0) {
-        emscripten_cancel_main_loop();
-        loop.stop(loop.context);
-        return;
+    // Below 60 Hz an animation frame may carry two game frames: only the last is drawn.
+    const int due = loop.gate.Due(now);
+    for (int i = 0; i < due; ++i) {
+        if (PumpEvents() != 0) {
+            emscripten_cancel_main_loop();
+            loop.stop(loop.context);
+            return;
+        }
+        GetBackend().unseenFrame = i + 1 < due;
+        loop.frame(loop.context);
+        GetBackend().unseenFrame = false;
+        ++loop.frames;
+        TellPageOfFrame(loop.frames, now);
     }
-    loop.frame(loop.context);
-    ++loop.frames;
-    TellPageOfFrame(loop.frames, now);
 }
 
 // After a frame the game has a few milliseconds to prepare files and glyphs for later ones.
@@ -150,13 +152,13 @@ constexpr auto kIdleAfterFrame = std::chrono::milliseconds(4);
 // The pause counts from the page's opening (the page's clock starts there): the player has
 // already watched the files load.
 void RunFrameLoop(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
-    Loop& loop = L();
+    Loop& loop = GetLoop();
     loop.frame = frame;
     loop.stop = stop;
     loop.context = context;
     loop.pauseEndsMs = startPauseMs;
     loop.hidden = PageHidden() != 0;
-    ListenForSoundResume();
+    ListenForThePlayer();
     ListenForGraphicsLoss();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
@@ -182,7 +184,7 @@ bool HoldsWhileInactive() {
 }
 
 void RestartFramePacing() {
-    L().gate.Restart();
+    GetLoop().gate.Restart();
 }
 
 // A page scales its canvas to the room it has.
@@ -196,18 +198,15 @@ bool GraphicsCanBeLost() {
     return true;
 }
 
-// Not before the title is shown either: the browser takes a few hundred milliseconds to open its
-// sound, which the first frame does not wait for, and no player hears the title music before
-// touching the page anyway.
 bool SoundMayStart() {
-    return L().frames > 0 && PlayerHasActed() != 0;
+    return GetLoop().playerActing;
 }
 
 // The title's files come packed before the game starts, the rest while the title shows; the page
 // says when all have arrived.
-bool FileStillComing(const char* path) {
+bool FileArrived(const char* path) {
     struct stat status {};
-    return !L().allFilesArrived && stat(path, &status) != 0;
+    return GetLoop().allFilesArrived || stat(path, &status) == 0;
 }
 
 void ShowWaitingForFiles(bool waiting) {
@@ -220,7 +219,15 @@ void ShowWaitingForFiles(bool waiting) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int marumichi_frame_count() {
-    return platform::detail::L().frames;
+    return platform::detail::GetLoop().frames;
+}
+
+// From the page's handler of the player's key, click or touch, before it returns.
+EMSCRIPTEN_KEEPALIVE void marumichi_player_acted() {
+    auto& loop = platform::detail::GetLoop();
+    loop.playerActing = true;
+    platform::detail::OpenWaitingDevice();
+    loop.playerActing = false;
 }
 
 EMSCRIPTEN_KEEPALIVE int marumichi_audio_state() {
@@ -235,11 +242,11 @@ EMSCRIPTEN_KEEPALIVE void marumichi_graphics_lost() {
 // from where it stood, nothing caught up.
 EMSCRIPTEN_KEEPALIVE void marumichi_graphics_given_back() {
     platform::detail::GiveBackGraphics();
-    platform::detail::L().gate.Restart();
+    platform::detail::GetLoop().gate.Restart();
 }
 
 // Called by the page once every file of the game is in its file system.
 EMSCRIPTEN_KEEPALIVE void marumichi_files_arrived() {
-    platform::detail::L().allFilesArrived = true;
+    platform::detail::GetLoop().allFilesArrived = true;
 }
 }

@@ -14,7 +14,7 @@ namespace {
 
 // IPAGothic cut down to the game's characters, as the zip ships it, or the original a player
 // put in its place (its licence asks that the original can replace a cut face).
-constexpr const char* kFaceFiles[] = {"marumichi-gothic.ttf", "ipag.ttf"};
+constexpr const char* kFaceFiles[] = {kCutFaceFile, "ipag.ttf"};
 
 std::filesystem::path SystemFontFolder() {
     wchar_t windows[MAX_PATH];

@@ -4,8 +4,8 @@
 // After windows.h, which it needs.
 #include <timeapi.h>
 
+#include "platform/sdl/frames/timer_sleeper.h"
 #include "platform/sdl/system.h"
-#include "platform/sdl/timer_sleeper.h"
 
 namespace platform::detail {
 

@@ -1,3 +1,5 @@
+#include "platform/sdl/sound/sound_decoder.h"
+
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl/audio_decode.h"
 #include "platform/sdl/system.h"
 
 namespace platform::detail {

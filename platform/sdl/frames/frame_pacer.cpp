@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/frames/frame_pacer.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,16 +8,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/sdl/ahead/idle_work.h"
+#include "platform/sdl/ahead/parked.h"
 #include "platform/sdl/backend.h"
-#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/load_failure.h"
-#include "platform/sdl/picture_decode.h"
-#include "platform/sdl/png_header.h"
+#include "platform/sdl/picture/picture_decode.h"
+#include "platform/sdl/picture/png_header.h"
 
 namespace platform {
 
@@ -47,8 +49,8 @@ struct Pictures {
     std::unordered_map<std::string, int> fileHandles;
     std::unordered_map<std::string, std::vector<int>> tileHandles;  // empty: the layout failed
     std::unordered_set<std::string> failedPaths;  // never decoded again, never reported again
-    // Sheets made ahead of their first load from files decoded in the background, by path.
-    std::unordered_map<std::string, int> aheadSheets;
+    // Sheets made ahead of their first load from files decoded in the background.
+    detail::Parked<int> aheadSheets;
     bool warmedUp = false;
     bool colourKeyed = false;
     Uint8 keyRed = 0, keyGreen = 0, keyBlue = 0;
@@ -241,7 +243,7 @@ bool PrepareNextPicture() {
     std::string reason;
     const int sheet = AddSheet(std::move(outcome.picture), reason);
     if (sheet >= 0) {
-        pictures.aheadSheets.emplace(std::move(path), sheet);
+        pictures.aheadSheets.Put(std::move(path), sheet);
     }
     // A texture that cannot be made now is tried again, and reported, by the load.
     return true;
@@ -267,9 +269,8 @@ void ClearBackBuffer() {
 void SetTransparentColor(int red, int green, int blue) {
     auto& pictures = GetPictures();
     // Sheets made ahead with another transparent colour are decoded again by their load.
-    std::erase_if(pictures.aheadSheets, [&](const auto& ahead) {
-        return !pictures.sheets[static_cast<std::size_t>(ahead.second)].ownAlpha;
-    });
+    pictures.aheadSheets.DropIf(
+        [&](int sheet) { return !pictures.sheets[static_cast<std::size_t>(sheet)].ownAlpha; });
     pictures.colourKeyed = true;
     pictures.keyRed = static_cast<Uint8>(std::clamp(red, 0, 255));
     pictures.keyGreen = static_cast<Uint8>(std::clamp(green, 0, 255));
@@ -285,10 +286,8 @@ int LoadSheet(const char* path) {
     if (pictures.failedPaths.count(path) != 0) {
         return -1;
     }
-    if (auto ahead = pictures.aheadSheets.find(path); ahead != pictures.aheadSheets.end()) {
-        const int sheet = ahead->second;
-        pictures.aheadSheets.erase(ahead);
-        return sheet;
+    if (std::optional<int> sheet = pictures.aheadSheets.Take(path)) {
+        return *sheet;
     }
     DecodeAhead::Outcome outcome;
     if (GetDecodeAhead().Take(path, outcome) == DecodeAhead::Found::kNo) {

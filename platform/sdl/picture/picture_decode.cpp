@@ -1,4 +1,4 @@
-#include "platform/sdl/picture_decode.h"
+#include "platform/sdl/picture/picture_decode.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/sdl/png_header.h"
+#include "platform/sdl/picture/png_header.h"
 #include "platform/sdl/system.h"
 
 namespace platform::detail {

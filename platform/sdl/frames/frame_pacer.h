@@ -8,7 +8,7 @@
 
 namespace platform::detail {
 
-class FramePacer {
+class FramePacer final {
 public:
     using Duration = std::chrono::nanoseconds;
     // Time since any fixed point; the real one is std::chrono::steady_clock.

@@ -1,4 +1,4 @@
-#include "platform/sdl/timer_sleeper.h"
+#include "platform/sdl/frames/timer_sleeper.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_gate.h"
+#include "platform/sdl/frames/frame_gate.h"
 
 namespace platform::detail {
 
