@@ -1,9 +1,11 @@
-// The browser's frame gate against simulated animation frames: 60 game frames a second at any
-// refresh rate, never two in one animation frame, nothing caught up after a pause.
+// The frame gate against simulated displayed frames: 60 game frames a second at any refresh rate
+// from 30 Hz up, never two in one displayed frame at 60 Hz and above nor more than two below,
+// nothing caught up after a pause or a stall.
 #include "platform/sdl/frames/frame_gate.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,14 +13,18 @@ namespace {
 using platform::detail::FrameGate;
 
 // Game frames run over seconds of animation frames at hz, with jitter of up to jitterMs either
-// way (a fixed pattern, so the test is the same on every run).
-int FramesOver(FrameGate& gate, double hz, double seconds, double jitterMs, double startMs = 0.0) {
+// way (a fixed pattern, so the test is the same on every run); the most in one animation frame
+// goes to most.
+int FramesOver(FrameGate& gate, double hz, double seconds, double jitterMs, double startMs = 0.0,
+               int* most = nullptr) {
     int frames = 0;
     const int calls = static_cast<int>(hz * seconds);
     for (int i = 0; i < calls; ++i) {
         const double jitter = jitterMs * std::sin(i * 1.7);
-        if (gate.Due(startMs + i * 1000.0 / hz + jitter)) {
-            ++frames;
+        const int due = gate.Due(startMs + i * 1000.0 / hz + jitter);
+        frames += due;
+        if (most != nullptr) {
+            *most = std::max(*most, due);
         }
     }
     return frames;
@@ -45,10 +51,44 @@ TEST(FrameGate, SixtyFramesASecondAtEveryFastEnoughRefreshRate) {
     }
 }
 
-TEST(FrameGate, SlowerDisplayGetsOneFramePerAnimationFrameAndNoBursts) {
-    FrameGate gate;
-    // 50 Hz: every animation frame runs one game frame, never more.
-    EXPECT_EQ(FramesOver(gate, 50.0, 10.0, 0.0), 500);
+// A display slower than 60 Hz (a phone saving power, a TV, a browser that draws slowly) keeps
+// the game's time: its frames carry two game frames where that is needed, once its rate is
+// measured. 59.94 Hz is as near 60 as makes no difference: one each, as at 60.
+TEST(FrameGate, SixtyFramesASecondOnASlowerDisplay) {
+    const RateCase cases[] = {
+        {30.0, 0.0, 599, 601}, {30.0, 2.0, 599, 601}, {50.0, 0.0, 599, 601},
+        {50.0, 1.5, 599, 601}, {48.0, 1.0, 599, 601}, {59.94, 1.0, 598, 600},
+    };
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, jitter " << c.jitterMs << " ms");
+        FrameGate gate;
+        FramesOver(gate, c.hz, 1.0, c.jitterMs);  // long enough to measure the rate
+        int most = 0;
+        const int frames = FramesOver(gate, c.hz, 10.0, c.jitterMs, 1000.0, &most);
+        EXPECT_GE(frames, c.low);
+        EXPECT_LE(frames, c.high);
+        EXPECT_LE(most, c.hz < 59.0 ? 2 : 1);
+    }
+}
+
+// One slow frame is no slower display: at 60 Hz it is not made up, below 60 Hz it carries no
+// more than the display's own frames do, and what it cost is not made up either.
+TEST(FrameGate, ASingleLongFrameIsNotMadeUp) {
+    for (const double hz : {60.0, 30.0}) {
+        SCOPED_TRACE(testing::Message() << hz << " Hz");
+        FrameGate gate;
+        FramesOver(gate, hz, 1.0, 0.5);
+        // 150 ms in one frame, then the display's own rate again.
+        const double longFrameAt = 1000.0 + 150.0;
+        const int carried = gate.Due(longFrameAt);
+        EXPECT_LE(carried, hz < 59.0 ? 2 : 1);
+        int most = 0;
+        const int after = FramesOver(gate, hz, 5.0, 0.5, longFrameAt + 1000.0 / hz, &most);
+        EXPECT_LE(most, hz < 59.0 ? 2 : 1);
+        // The next five seconds run at 60 a second, no more: nothing of the 150 ms is owed.
+        EXPECT_GE(after, 298);
+        EXPECT_LE(after, 301);
+    }
 }
 
 TEST(FrameGate, AfterAHiddenTabNothingIsCaughtUp) {
@@ -62,6 +102,19 @@ TEST(FrameGate, AfterAHiddenTabNothingIsCaughtUp) {
     EXPECT_LE(frames, 5);
     // Shown again at 144 Hz: the next second has its 60 frames, not the missed 300.
     EXPECT_LE(FramesOver(gate, 144.0, 1.0, 0.0, 6000.0), 61);
+}
+
+// A page in the background, frozen or stalled, on a display slower than 60 Hz: each of its rare
+// frames runs one game frame, and none of the time away is made up afterwards.
+TEST(FrameGate, OnASlowDisplayAPauseIsNotMadeUpEither) {
+    FrameGate gate;
+    FramesOver(gate, 30.0, 2.0, 0.0);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(gate.Due(2000.0 + i * 1000.0), 1) << i;
+    }
+    int most = 0;
+    EXPECT_LE(FramesOver(gate, 30.0, 1.0, 0.0, 7000.0, &most), 61);
+    EXPECT_LE(most, 2);
 }
 
 TEST(FrameGate, RestartRunsTheNextAnimationFrameAndCountsFromThere) {
