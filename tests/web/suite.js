@@ -332,6 +332,63 @@ const tests = [
     ],
 
     [
+        "the sound is made inside the player's first key or tap, as Safari on iPhone asks",
+        async () => {
+            // Every audio context made or resumed, with the event being handled at that moment.
+            const noteAudio = () => {
+                window.audioMoments = [];
+                const note = (what) => {
+                    const e = window.event;
+                    window.audioMoments.push(
+                        {what, type: e ? e.type : null, trusted: e ? e.isTrusted : false});
+                };
+                const Real = window.AudioContext;
+                window.AudioContext = function(...args) {
+                    note('made');
+                    return new Real(...args);
+                };
+                window.AudioContext.prototype = Real.prototype;
+                const resume = Real.prototype.resume;
+                Real.prototype.resume = function() {
+                    note('resumed');
+                    return resume.call(this);
+                };
+            };
+            const gestures = ['keydown', 'mousedown', 'pointerup', 'touchend', 'click'];
+            const notes = [];
+            for (const [how, viewport] of [
+                     ['key', undefined],
+                     ['tap', {width: 390, height: 844, isMobile: true, hasTouch: true}],
+                 ]) {
+                const game = await lib.openGame(
+                    browser, url, {viewport, beforeLoad: (page) => page.evaluateOnNewDocument(noteAudio)});
+                quietPages.push(game);
+                const page = game.page;
+                await lib.waitForTitle(page, 10000);
+                await lib.waitForFrame(page, 30);
+                assert.deepStrictEqual(await page.evaluate(() => window.audioMoments), [],
+                                       `${how}: sound made before the player acted`);
+                if (how === 'key') {
+                    await page.keyboard.down('KeyZ');
+                } else {
+                    await page.tap('#canvas');
+                }
+                await page.waitForFunction(() => window.Module._marumichi_audio_state() === 2,
+                                           {timeout: 5000});
+                const moments = await page.evaluate(() => window.audioMoments);
+                assert(moments.some((m) => m.what === 'made'), `${how}: ${JSON.stringify(moments)}`);
+                for (const m of moments) {
+                    assert(m.trusted && gestures.includes(m.type),
+                           `${how}: ${m.what} outside a gesture's handler: ${JSON.stringify(moments)}`);
+                }
+                notes.push(`${how}: ${moments.map((m) => `${m.what} in ${m.type}`).join(', ')}`);
+                await page.close();
+            }
+            return notes.join('; ');
+        }
+    ],
+
+    [
         'an easy run with real keys: countdown, driving and result match Linux',
         async () => {
             await linuxFrames();
