@@ -21,6 +21,15 @@ if [ -n "$strays" ]; then
     exit 1
 fi
 
+# The scene kit in app/ builds on nothing of the scenes: only the game that makes them (game.h,
+# game.cpp, the entry points) includes scenes/ (CODINGSTYLE.md).
+upward=$(grep -l '#include "scenes/' app/* | grep -v -E '^app/(game\.(h|cpp)|main(_web)?\.cpp)$' || true)
+if [ -n "$upward" ]; then
+    echo "test.sh: app/'s scene kit includes scenes/ (only game.h, game.cpp and the entry points may):" \
+        $upward >&2
+    exit 1
+fi
+
 scripts/deps.sh
 
 # Every C and C++ file as clang-format lays it out (CODINGSTYLE.md).
