@@ -277,6 +277,24 @@ function check(built, count, sum) {
     }
 }
 
+// Throws unless the response brings the bytes from `from` on (206) or the whole file: a host busy
+// for a moment is a failing link, anything else a wrong file.
+function checkAnswer(response, built, from) {
+    if (response.status === 206) {
+        var range = /^bytes (\d+)-/.exec(response.headers.get('Content-Range') || '');
+        if (!range || Number(range[1]) !== from) {
+            throw wrongFile(built.file + ': a part from byte ' + (range && range[1]) + ' where ' +
+                            from + ' was asked');
+        }
+    } else if (kBusyStatuses.indexOf(response.status) >= 0) {
+        throw new Error(response.status + ' ' + response.statusText);
+    } else if (!response.ok) {
+        throw wrongFile(built.file + ': ' + response.status + ' ' + response.statusText);
+    } else if (/^text\/html/.test(response.headers.get('Content-Type'))) {
+        throw wrongFile(built.file + ': a page in its place');
+    }
+}
+
 // One try at the bytes of the file from load.count on, or at all of them where the server does
 // not answer with a part, each piece handed to heed as it comes. Resolves once the body has ended
 // as the server meant it to; rejects with a wrong file, or with whatever cut the link short.
@@ -317,20 +335,8 @@ function tryOnce(load, built, heed) {
                 return;
             }
             heard();
-            var range = /^bytes (\d+)-/.exec(response.headers.get('Content-Range') || '');
-            if (response.status === 206) {
-                if (!range || Number(range[1]) !== from) {
-                    throw wrongFile(built.file + ': a part from byte ' + (range && range[1]) +
-                                    ' where ' + from + ' was asked');
-                }
-            } else if (kBusyStatuses.indexOf(response.status) >= 0) {
-                throw new Error(response.status + ' ' + response.statusText);
-            } else if (!response.ok) {
-                throw wrongFile(built.file + ': ' + response.status + ' ' + response.statusText);
-            } else if (/^text\/html/.test(response.headers.get('Content-Type'))) {
-                throw wrongFile(built.file + ': a page in its place');
-            } else {
-                // The whole file again.
+            checkAnswer(response, built, from);
+            if (response.status !== 206) {
                 load.parts = [];
                 load.count = 0;
                 load.sum = 0;
@@ -436,9 +442,9 @@ function fetchFile(name, built, stream) {
                     return;
                 }
                 var pause = kPausesMs[Math.min(pauses++, kPausesMs.length - 1)] * linkTime;
-                console.warn(caption + ': ' + built.file + ': ' + e.message + ' with ' + load.count +
-                             ' of ' + built.size + ' bytes in; asked again in ' + pause / 1000 +
-                             ' s');
+                console.warn(caption + ': ' + built.file + ': ' + e.message + ' with ' +
+                             load.count + ' of ' + built.size + ' bytes in; asked again in ' +
+                             pause / 1000 + ' s');
                 load.state = 'waiting';
                 showProgress();
                 setTimeout(attempt, pause);
