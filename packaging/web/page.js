@@ -188,18 +188,18 @@ if (!makeGraphicsContext()) {
 
 // --- The progress bar ---------------------------------------------------------------------------
 
-// What the bar shows now: the bytes arrived of each file it waits for.
-var expected = {};
+// Every file asked for, by its name on the bar: {state, count, sum, parts}, its state one of
+// 'fetching', 'waiting' (to be asked again), 'arrived' and 'failed'; the bytes in so far, their
+// CRC-32 and the pieces they came in.
+var loads = {};
+// The files the bar shows now.
+var shown = [];
+// A run confirmed before the run's files are in: the bar shows how far they have got.
+var waiting = false;
 
 function expect(names) {
-    expected = {};
-    var total = 0;
-    names.forEach(function(name) {
-        expected[name] = 0;
-        total += sizeOf(name);
-    });
-    progress.max = total;
-    progress.value = 0;
+    shown = names;
+    showProgress();
 }
 
 function sizeOf(name) {
@@ -208,52 +208,41 @@ function sizeOf(name) {
         name === titlePack.name ? titlePack.size : runPack.size;
 }
 
-function arrived(name, bytes) {
-    if (!(name in expected)) {
-        return;
-    }
-    expected[name] = bytes;
+function showProgress() {
     var sum = 0;
-    Object.keys(expected).forEach(function(key) { sum += expected[key]; });
+    var total = 0;
+    var retrying = false;
+    shown.forEach(function(name) {
+        var load = loads[name];
+        total += sizeOf(name);
+        if (load) {
+            sum += load.count;
+            retrying = retrying || load.state === 'waiting';
+        }
+    });
+    progress.max = total;
     progress.value = sum;
+    var line = waiting || retrying ? 'Waiting for the network' : 'Loading';
+    status.textContent = waiting ?
+        line + ': ' + (sum / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB' : line;
 }
 
-// --- Fetching and checking ----------------------------------------------------------------------
+// --- Fetching, again while the link fails -------------------------------------------------------
 
-// A file's bytes, counted into the bar as they arrive.
-function fetchBytes(name, address) {
-    return fetch(versioned(address)).then(function(response) {
-        if (!response.ok) {
-            throw new Error(address + ': ' + response.status + ' ' + response.statusText);
-        }
-        if (!response.body || !response.body.getReader) {
-            return response.arrayBuffer().then(function(buffer) {
-                arrived(name, buffer.byteLength);
-                return new Uint8Array(buffer);
-            });
-        }
-        var reader = response.body.getReader();
-        var chunks = [];
-        var count = 0;
-        function next() {
-            return reader.read().then(function(part) {
-                if (part.done) {
-                    var bytes = new Uint8Array(count);
-                    var at = 0;
-                    chunks.forEach(function(chunk) {
-                        bytes.set(chunk, at);
-                        at += chunk.length;
-                    });
-                    return bytes;
-                }
-                chunks.push(part.value);
-                count += part.value.length;
-                arrived(name, count);
-                return next();
-            });
-        }
-        return next();
-    });
+// A link that fails (no answer, a connection cut, a server busy for a moment) is asked again after
+// a growing pause, for a minute at least after the last byte came. A file that comes whole but
+// not as built is never asked again: that is the host's doing, not the link's.
+var kPausesMs = [1000, 2000, 4000, 8000];  // then the last one again and again
+var kTryForMs = 60000;
+var kSilentMs = 10000;  // a try that brings no byte for this long is given up
+var kBusyStatuses = [408, 429, 500, 502, 503, 504];  // a host busy for a moment
+// Tests shorten all of these, so that a link that never comes back is given up in seconds.
+var linkTime = window.marumichiLinkTimeScale || 1;
+
+function wrongFile(message) {
+    var e = new Error(message);
+    e.wrongFile = true;
+    return e;
 }
 
 var crcTable = null;
@@ -280,19 +269,188 @@ function crc32(bytes, running) {
 // Throws, saying how, unless count bytes with CRC-32 sum are the file as it was built.
 function check(built, count, sum) {
     if (count !== built.size) {
-        throw new Error(built.file + ': ' + count + ' bytes where ' + built.size + ' were built');
+        throw wrongFile(built.file + ': ' + count + ' bytes where ' + built.size + ' were built');
     }
     var hex = sum.toString(16).padStart(8, '0');
     if (hex !== built.crc32) {
-        throw new Error(built.file + ': CRC-32 ' + hex + ' where ' + built.crc32 + ' was built');
+        throw wrongFile(built.file + ': CRC-32 ' + hex + ' where ' + built.crc32 + ' was built');
     }
 }
 
-// A file that arrived whole and as built.
-function fetchChecked(name, built) {
-    return fetchBytes(name, built.file).then(function(bytes) {
-        check(built, bytes.length, crc32(bytes));
-        return bytes;
+// Throws unless the response brings the bytes from `from` on (206) or the whole file: a host busy
+// for a moment is a failing link, anything else a wrong file.
+function checkAnswer(response, built, from) {
+    if (response.status === 206) {
+        var range = /^bytes (\d+)-/.exec(response.headers.get('Content-Range') || '');
+        if (!range || Number(range[1]) !== from) {
+            throw wrongFile(built.file + ': a part from byte ' + (range && range[1]) + ' where ' +
+                            from + ' was asked');
+        }
+    } else if (kBusyStatuses.indexOf(response.status) >= 0) {
+        throw new Error(response.status + ' ' + response.statusText);
+    } else if (!response.ok) {
+        throw wrongFile(built.file + ': ' + response.status + ' ' + response.statusText);
+    } else if (/^text\/html/.test(response.headers.get('Content-Type'))) {
+        throw wrongFile(built.file + ': a page in its place');
+    }
+}
+
+// One try at the bytes of the file from load.count on, or at all of them where the server does
+// not answer with a part, each piece handed to heed as it comes. Resolves once the body has ended
+// as the server meant it to; rejects with a wrong file, or with whatever cut the link short.
+function tryOnce(load, built, heed) {
+    return new Promise(function(resolve, reject) {
+        var from = load.count;
+        var abort = typeof AbortController === 'function' ? new AbortController() : null;
+        var over = false;
+        var silence = 0;
+        function end(error) {
+            if (over) {
+                return;
+            }
+            over = true;
+            clearTimeout(silence);
+            if (error) {
+                if (abort) {
+                    abort.abort();
+                }
+                reject(error);
+            } else {
+                resolve();
+            }
+        }
+        function heard() {
+            clearTimeout(silence);
+            silence = setTimeout(function() {
+                end(new Error('no byte for ' + kSilentMs * linkTime / 1000 + ' s'));
+            }, kSilentMs * linkTime);
+        }
+        heard();
+        var init = abort ? {signal: abort.signal} : {};
+        if (from > 0) {
+            init.headers = {Range: 'bytes=' + from + '-'};
+        }
+        fetch(versioned(built.file), init).then(function(response) {
+            if (over) {
+                return;
+            }
+            heard();
+            checkAnswer(response, built, from);
+            if (response.status !== 206) {
+                load.parts = [];
+                load.count = 0;
+                load.sum = 0;
+            }
+            // A body the server gave a length for is cut short by the browser's own check, as an
+            // error: one that ends without error is the whole of what the server sends.
+            var told = response.headers.has('Content-Length');
+            function take(bytes) {
+                heard();
+                if (load.count + bytes.length > built.size) {
+                    throw wrongFile(built.file + ': more than the ' + built.size +
+                                    ' bytes built');
+                }
+                load.parts.push(bytes);
+                load.count += bytes.length;
+                load.sum = crc32(bytes, load.sum);
+                heed(bytes);
+                showProgress();
+            }
+            function ended() {
+                if (load.count < built.size && !told) {
+                    throw new Error('cut short at ' + load.count + ' bytes');
+                }
+                end();
+            }
+            if (!response.body || !response.body.getReader) {
+                return response.arrayBuffer().then(function(buffer) {
+                    if (!over) {
+                        take(new Uint8Array(buffer));
+                        ended();
+                    }
+                });
+            }
+            var reader = response.body.getReader();
+            function next() {
+                return reader.read().then(function(part) {
+                    if (over) {
+                        reader.cancel().catch(function() {});
+                    } else if (part.done) {
+                        ended();
+                    } else {
+                        take(part.value);
+                        return next();
+                    }
+                });
+            }
+            return next();
+        }).catch(function(e) { end(e || new Error('failed')); });
+    });
+}
+
+// A file's bytes, whole and as built, asked for again while the link fails, each time only for
+// the bytes still missing where the server gives parts; counted into the bar as they arrive.
+// stream (a ReadableStream's controller), when given, gets the bytes of the first try as they come,
+// and is closed once they are the file as built, or errors as soon as they are not.
+function fetchFile(name, built, stream) {
+    var load = {state: 'fetching', count: 0, sum: 0, parts: []};
+    loads[name] = load;
+    function feed(how, value) {
+        try {
+            if (stream) {
+                stream[how](value);
+            }
+        } catch (e) {
+            stream = null;  // the reader has gone: a compiler that found a fault
+        }
+    }
+    var pauses = 0;
+    var failingSince = 0;
+    return new Promise(function(resolve, reject) {
+        function attempt() {
+            var brought = false;
+            load.state = 'fetching';
+            showProgress();
+            tryOnce(load, built, function(bytes) {
+                brought = true;
+                feed('enqueue', bytes);
+            }).then(function() {
+                check(built, load.count, load.sum);
+                load.state = 'arrived';
+                feed('close');
+                var bytes = new Uint8Array(load.count);
+                var at = 0;
+                load.parts.forEach(function(part) {
+                    bytes.set(part, at);
+                    at += part.length;
+                });
+                load.parts = [];
+                resolve(bytes);
+            }).catch(function(e) {
+                feed('error', e);
+                stream = null;
+                var now = Date.now();
+                if (brought || failingSince === 0) {
+                    failingSince = now;
+                    pauses = 0;
+                }
+                if (e.wrongFile || now - failingSince >= kTryForMs * linkTime) {
+                    load.state = 'failed';
+                    showProgress();
+                    reject(e.wrongFile ? e : new Error(built.file + ': the link failed for ' +
+                        (now - failingSince) / 1000 + ' s: ' + e.message));
+                    return;
+                }
+                var pause = kPausesMs[Math.min(pauses++, kPausesMs.length - 1)] * linkTime;
+                console.warn(caption + ': ' + built.file + ': ' + e.message + ' with ' +
+                             load.count + ' of ' + built.size + ' bytes in; asked again in ' +
+                             pause / 1000 + ' s');
+                load.state = 'waiting';
+                showProgress();
+                setTimeout(attempt, pause);
+            });
+        }
+        attempt();
     });
 }
 
@@ -310,40 +468,27 @@ function install(pack, bytes) {
     });
 }
 
-// The game's code, asked for at once and compiled while it arrives, while marumichi.js loads.
+// The game's code, asked for at once and, on the first try, compiled while it arrives, while
+// marumichi.js loads; code asked for again is compiled once it is whole.
 expect(['code', 'wasm', titlePack.name]);
-var wasmWhole;
-var wasmArrived = new Promise(function(resolve) { wasmWhole = resolve; });
-var compiled = fetch(versioned('marumichi.wasm')).then(function(response) {
-    if (!response.ok) {
-        throw new Error('marumichi.wasm: ' + response.status + ' ' + response.statusText);
-    }
-    var count = 0;
-    var sum = 0;
-    // Checked as it streams in: a file cut short or of another build is said as such, not as
-    // whatever compiling it makes of it.
-    var body = response.body && typeof TransformStream === 'function' ?
-        response.body.pipeThrough(new TransformStream({
-            transform: function(chunk, controller) {
-                count += chunk.length;
-                sum = crc32(chunk, sum);
-                arrived('wasm', count);
-                controller.enqueue(chunk);
-            },
-            flush: function() {
-                check(files.wasm, count, sum);
-                wasmWhole();
-            },
-        })) :
-        response.body;
-    // Named as WebAssembly whatever type the server gave it.
-    var wasm = new Response(body, {headers: {'Content-Type': 'application/wasm'}});
-    if (typeof WebAssembly.compileStreaming === 'function') {
-        return WebAssembly.compileStreaming(wasm);
-    }
-    return wasm.arrayBuffer().then(function(buffer) { return WebAssembly.compile(buffer); });
-});
-compiled.then(function() { wasmWhole(); }, function(e) { filesFailed('marumichi.wasm: ' + e); });
+var wasmStream = null;
+var wasmBody = typeof WebAssembly.compileStreaming === 'function' &&
+        typeof ReadableStream === 'function' ?
+    new ReadableStream({start: function(controller) { wasmStream = controller; }}) :
+    null;
+var wasmArrived = fetchFile('wasm', files.wasm, wasmStream);
+// The stream is closed only once the bytes are checked, so a file cut short or of another build
+// is said as such, not as whatever compiling it makes of it. Named as WebAssembly whatever type
+// the server gave it.
+var compiled = (wasmBody ? WebAssembly.compileStreaming(new Response(
+                               wasmBody, {headers: {'Content-Type': 'application/wasm'}})) :
+                           Promise.reject(null))
+                   .catch(function() {
+                       return wasmArrived.then(function(bytes) {
+                           return WebAssembly.compile(bytes);
+                       });
+                   });
+compiled.catch(function(e) { filesFailed('marumichi.wasm: ' + e); });
 
 function instantiate(imports, receive) {
     compiled
@@ -358,19 +503,18 @@ function instantiate(imports, receive) {
 
 // --- Loading: the title's files before the game starts, the run's while the title shows ---------
 
-var titleArrived = fetchChecked(titlePack.name, titlePack);
+var titleArrived = fetchFile(titlePack.name, titlePack);
 titleArrived.catch(function(e) { filesFailed(e.message); });
 startRunWhen(wasmArrived);
 var runArrived = null;
 var started = false;
 var runInstalled = false;
-var waiting = false;
 
 // The run's files are asked for once the title's and the code are there, so they never slow the
-// title on a slow line.
+// title on a slow line. The title plays on while they come, however long the link takes.
 function startRunWhen(wasmArrived) {
     Promise.all([titleArrived, wasmArrived]).then(function() {
-        runArrived = fetchChecked(runPack.name, runPack);
+        runArrived = fetchFile(runPack.name, runPack);
         runArrived.then(installRun, function(e) { filesFailed(e.message); });
     }, function() {});
 }
@@ -392,8 +536,6 @@ function showWaiting(now) {
     waiting = now;
     if (now) {
         expect([runPack.name]);
-        arrived(runPack.name, 0);
-        status.textContent = 'Loading';
         loading.hidden = false;
     } else {
         loading.hidden = true;
@@ -464,7 +606,7 @@ Module = {
 };
 
 // The script is run only once it is known whole and as built.
-fetchChecked('code', files.code).then(function(bytes) {
+fetchFile('code', files.code).then(function(bytes) {
     var script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([bytes], {type: 'text/javascript'}));
     script.onerror = function() { filesFailed('marumichi.js did not run'); };

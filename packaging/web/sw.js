@@ -10,6 +10,7 @@ const FILES = @FILES@;
 // The same origin may serve copies of the game from other folders: each keeps its own files.
 const PREFIX = 'marumichi ' + self.registration.scope + ' ';
 const KEPT = PREFIX + BUILD;
+const NAVIGATION_WAIT_MS = 4000;
 
 self.addEventListener('install', (event) => {
     event.waitUntil(
@@ -33,10 +34,15 @@ self.addEventListener('fetch', (event) => {
     }
     if (request.mode === 'navigate') {
         // Asked of the server every time (a navigation's own request cannot be given a cache
-        // mode, its address can), so a release is seen at once.
-        event.respondWith(fetch(request.url, {cache: 'no-cache'}).catch(
-            () => caches.open(KEPT).then((cache) => cache.match('./')).then(
-                (page) => page || Response.error())));
+        // mode, its address can), so a release is seen at once; but a link that answers nothing
+        // for a few seconds gets the kept page, where there is one, rather than a blank screen.
+        const fromNetwork = fetch(request.url, {cache: 'no-cache'});
+        const kept = () => caches.open(KEPT).then((cache) => cache.match('./'));
+        const late = new Promise((resolve) => setTimeout(resolve, NAVIGATION_WAIT_MS))
+                         .then(kept)
+                         .then((page) => page || fromNetwork);
+        event.respondWith(Promise.race([fromNetwork, late])
+                              .catch(() => kept().then((page) => page || Response.error())));
         return;
     }
     event.respondWith(caches.open(KEPT).then((cache) => cache.match(request)).then(

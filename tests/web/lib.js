@@ -295,8 +295,13 @@ function busLane(shot, busPicture, busY = 520) {
 
 // A static web server of the tests' own on 127.0.0.1, serving the folder root (which a test may
 // change, as a host would with a new release) under /game/, so the page plays from a folder of
-// the host. {url, setRoot(folder), close()}.
-function serve(root) {
+// the host. A request for bytes=N- is answered with those bytes (206), as most hosts do.
+// spoil(name, request), when given, answers a request as a poor link or a busy host would:
+// 'cut' (half the body, then the connection cut), 'stall' (half the body, then nothing), 'silent'
+// (nothing at all), 'drop' (the connection cut before any answer) or an HTTP status; anything else
+// answers it properly. {url, setRoot(folder), asked, close()}: asked lists every request with
+// the body bytes sent for it ({name, range, how, bytes}).
+function serve(root, spoil = () => null) {
     const http = require('http');
     const types = {
         '.html': 'text/html',
@@ -307,6 +312,7 @@ function serve(root) {
         '.webmanifest': 'application/manifest+json',
     };
     let folder = root;
+    const asked = [];
     const server = http.createServer((request, response) => {
         let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         if (!name.startsWith('/game/')) {
@@ -320,11 +326,55 @@ function serve(root) {
                 response.writeHead(404).end();
                 return;
             }
-            response.writeHead(200, {
+            const how = spoil(name, request) || null;
+            const answer = {name, range: request.headers.range || null, how, bytes: 0};
+            asked.push(answer);
+            if (how === 'silent') {
+                return;
+            }
+            if (how === 'drop') {
+                request.socket.destroy();
+                return;
+            }
+            if (typeof how === 'number') {
+                response.writeHead(how, {'Content-Type': 'text/plain'}).end('not now\n');
+                return;
+            }
+            const headers = {
                 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
-            });
-            response.end(data);
+                'Accept-Ranges': 'bytes',
+            };
+            let status = 200;
+            let body = data;
+            const range = /^bytes=(\d+)-$/.exec(request.headers.range || '');
+            if (range) {
+                const from = Number(range[1]);
+                if (from >= data.length) {
+                    response.writeHead(416, {'Content-Range': `bytes */${data.length}`}).end();
+                    return;
+                }
+                status = 206;
+                body = data.subarray(from);
+                headers['Content-Range'] = `bytes ${from}-${data.length - 1}/${data.length}`;
+            }
+            headers['Content-Length'] = body.length;
+            response.writeHead(status, headers);
+            if (how === 'cut' || how === 'stall') {
+                const half = body.subarray(0, body.length >> 1);
+                answer.bytes = half.length;
+                // Cut a while after the bytes went, as a slow link fails while the page reads:
+                // the browser drops what the page has not read when it hears of the cut, and the
+                // page reads nothing while the game starts.
+                response.write(half, () => {
+                    if (how === 'cut') {
+                        setTimeout(() => request.socket.destroy(), 1500);
+                    }
+                });
+                return;
+            }
+            answer.bytes = body.length;
+            response.end(body);
         });
     });
     const sockets = new Set();
@@ -335,6 +385,7 @@ function serve(root) {
     return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
         url: `http://127.0.0.1:${server.address().port}/game/`,
         setRoot: (next) => { folder = next; },
+        asked,
         // Gone for good, as a network that is off: open connections are cut too.
         close: () => new Promise((done) => {
             sockets.forEach((socket) => socket.destroy());

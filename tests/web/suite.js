@@ -563,13 +563,15 @@ async function startRun(page) {
     await lib.pressKey(page, 'Space');
 }
 
-// The page's files answered as a broken host might: missing, cut short, or something else.
+// The page's files answered as a broken host might: missing, cut short on the host (the whole
+// of a shorter file, its length told: not a connection cut, which the page asks again), or
+// something else.
 function brokenFile(name, how) {
     const bytes = fs.readFileSync(path.join(site, name));
     if (how === 'missing') {
         return {status: 404, body: 'Not Found'};
     }
-    if (how === 'cut short') {
+    if (how === 'cut short on the host') {
         return {status: 200, body: bytes.subarray(0, Math.floor(bytes.length / 2))};
     }
     // Not what it should be: a host's page of its own in place of code, a byte off in data.
@@ -588,26 +590,28 @@ const pageTests = [
             const cases = [
                 ['page.js', 'missing'],
                 ['marumichi.js', 'missing'],
-                ['marumichi.js', 'cut short'],
+                ['marumichi.js', 'cut short on the host'],
                 ['marumichi.js', 'not what it should be'],
                 ['marumichi.wasm', 'missing'],
-                ['marumichi.wasm', 'cut short'],
+                ['marumichi.wasm', 'cut short on the host'],
                 ['marumichi.wasm', 'not what it should be'],
                 ['title.data', 'missing'],
-                ['title.data', 'cut short'],
+                ['title.data', 'cut short on the host'],
                 ['title.data', 'not what it should be'],
                 ['run.data', 'missing'],
-                ['run.data', 'cut short'],
+                ['run.data', 'cut short on the host'],
                 ['run.data', 'not what it should be'],
             ];
             const notes = [];
             for (const [name, how] of cases) {
+                let asked = 0;
                 const game = await lib.openGame(browser, url, {
                     beforeLoad: async (page) => {
                         await page.setRequestInterception(true);
                         page.on('request', (request) => {
                             const file = new URL(request.url()).pathname.split('/').pop();
                             if (file === name) {
+                                asked += 1;
                                 request.respond(brokenFile(name, how));
                             } else {
                                 request.continue();
@@ -620,6 +624,7 @@ const pageTests = [
                     () => !document.getElementById('missing').hidden, {timeout: 20000});
                 const said = await sentence(page);
                 assert.match(said, /could not load its files; reload the page/, `${name} ${how}`);
+                assert.strictEqual(asked, 1, `${name} ${how}: a wrong file was asked for again`);
                 assert(await page.evaluate(() => document.getElementById('canvas').hidden),
                        `${name} ${how}: the canvas is still shown`);
                 // Keys start nothing: no run without its files.
@@ -770,6 +775,177 @@ const pageTests = [
     ],
 ];
 
+// The page against a server of the tests' own that answers as spoil says (lib.serve), its
+// pauses before asking again scaled by scale (page.js's linkTime), a minute of them in seconds.
+async function openOverLink(spoil, scale) {
+    const server = await lib.serve(site, spoil);
+    const game = await lib.openGame(browser, server.url, {
+        beforeLoad: (page) => page.evaluateOnNewDocument(
+            (s) => { window.marumichiLinkTimeScale = s; }, scale),
+    });
+    return {server, ...game};
+}
+
+// The line under the bar and whether it shows.
+function loadingLine(page) {
+    return page.evaluate(() => !document.getElementById('loading').hidden &&
+                             document.getElementById('status').textContent);
+}
+
+const linkTests = [
+    [
+        'a link that fails once for any of the page\'s files: the page asks again and a run starts',
+        async () => {
+            // Visits whose first request for each file named is spoiled as a poor link or a busy
+            // host does. A run confirmed while the run's files have not come waits for the
+            // network, the title playing on.
+            const visits = [
+                {'marumichi.js': 503, 'marumichi.wasm': 'cut', 'title.data': 'cut'},
+                {'marumichi.wasm': 'stall', 'run.data': 'cut'},
+                {'run.data': 'silent'},
+            ];
+            const notes = [];
+            for (const spoils of visits) {
+                const visit = JSON.stringify(spoils);
+                const spoiled = new Set();
+                const silent = Object.values(spoils).includes('silent');
+                const game = await openOverLink((file) => {
+                    if (!(file in spoils) || spoiled.has(file)) {
+                        return null;
+                    }
+                    spoiled.add(file);
+                    return spoils[file];
+                }, silent ? 0.5 : 0.2);  // time enough to confirm a run meanwhile
+                const page = game.page;
+                await startRun(page);
+                if (silent) {
+                    assert.strictEqual(await lib.scene(page), SCENE.title, `${visit}: no run yet`);
+                    assert.match(String(await loadingLine(page)),
+                                 /^Waiting for the network: 0\.0 of \d+\.\d MB$/, visit);
+                }
+                await lib.waitForScene(page, SCENE.run, 30000);
+                assert.strictEqual(await sentence(page), null, visit);
+                assert.strictEqual(await loadingLine(page), false, `${visit}: the bar stays`);
+                for (const [name, how] of Object.entries(spoils)) {
+                    const what = `${name} ${how}`;
+                    // The page's requests up to the first answered in full; any after it are the
+                    // service worker's, keeping the files.
+                    const all = game.server.asked.filter((r) => r.name === name);
+                    const asked =
+                        all.slice(0, all.findIndex((r, i) => i > 0 && r.how === null) + 1);
+                    const size = fs.statSync(path.join(site, name)).size;
+                    const moved = asked.reduce((sum, r) => sum + r.bytes, 0);
+                    assert(asked.length >= 2, `${what}: asked ${JSON.stringify(all)}`);
+                    if (how === 'cut' || how === 'stall') {
+                        assert.match(String(asked[1].range), /^bytes=[1-9]\d*-$/,
+                                     `${what}: all of it asked again: ${JSON.stringify(asked)}`);
+                        assert(moved < 2 * size, `${what}: ${moved} bytes sent of ${size}`);
+                    }
+                    notes.push(`${what}: ${asked.length} requests, ${moved} bytes for ${size}`);
+                }
+                const errors = game.messages.filter((m) => m.type === 'pageerror');
+                assert.deepStrictEqual(errors, [], visit);
+                await page.close();
+                await game.server.close();
+            }
+            return notes.join('; ');
+        }
+    ],
+
+    [
+        'a link that never comes back: the title plays while the run\'s files are asked again, ' +
+            'then the sentence',
+        async () => {
+            // Given up 12 s after the first failure: time enough to see the title play first.
+            const game = await openOverLink((name) => name === 'run.data' ? 'drop' : null, 0.2);
+            const page = game.page;
+            await lib.waitForTitle(page, 20000);
+            const frames = [await lib.frameCount(page)];
+            await sleep(1000);
+            frames.push(await lib.frameCount(page));
+            assert.strictEqual(await sentence(page), null, 'given up at once');
+            await lib.pressKey(page, 'KeyZ');
+            await lib.pressKey(page, 'Space');
+            assert.match(String(await loadingLine(page)),
+                         /^Waiting for the network: 0\.0 of \d+\.\d MB$/);
+            await page.waitForFunction(
+                () => !document.getElementById('missing').hidden, {timeout: 30000});
+            assert.match(await sentence(page), /could not load its files; reload the page/);
+            assert(await page.evaluate(() => document.getElementById('canvas').hidden),
+                   'the canvas is still shown');
+            const asked = game.server.asked.filter((r) => r.name === 'run.data').length;
+            assert(frames[1] - frames[0] >= 30, `the title stood still: frames ${frames}`);
+            assert(asked >= 5, `run.data asked ${asked} times`);
+            const errors = game.messages.filter((m) => m.type === 'pageerror');
+            assert.deepStrictEqual(errors, []);
+            await page.close();
+            await game.server.close();
+            return `run.data asked ${asked} times before the sentence`;
+        }
+    ],
+
+    [
+        'the sentence is laid out to be read, at a desktop\'s and a phone\'s size',
+        async () => {
+            const notes = [];
+            const phone =
+                {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+            for (const viewport of [{width: 800, height: 800}, {width: 600, height: 900}, phone]) {
+                const game = await lib.openGame(browser, url, {
+                    viewport,
+                    beforeLoad: async (page) => {
+                        await page.setRequestInterception(true);
+                        page.on('request', (request) => {
+                            if (/\/run\.data\?/.test(request.url())) {
+                                request.respond(brokenFile('run.data', 'missing'));
+                            } else {
+                                request.continue();
+                            }
+                        });
+                    },
+                });
+                const page = game.page;
+                await page.waitForFunction(
+                    () => !document.getElementById('missing').hidden, {timeout: 20000});
+                const at = await page.evaluate(() => {
+                    const rect = (r) =>
+                        ({left: r.left, right: r.right, top: r.top, bottom: r.bottom});
+                    const missing = document.getElementById('missing');
+                    const words = document.createRange();
+                    words.selectNodeContents(missing);
+                    const pad = document.getElementById('pad').getBoundingClientRect();
+                    return {
+                        box: rect(missing.getBoundingClientRect()),
+                        words: rect(words.getBoundingClientRect()),
+                        below: Math.min(document.getElementById('keys').getBoundingClientRect().top,
+                                        pad.height > 0 ? pad.top : Infinity),
+                        picture: parseFloat(getComputedStyle(document.documentElement)
+                                                .getPropertyValue('--canvas-width')),
+                        width: document.documentElement.clientWidth,
+                    };
+                });
+                const size = `${viewport.width} x ${viewport.height}`;
+                const wide = at.box.right - at.box.left;
+                assert(Math.abs(wide - Math.min(at.picture, at.width)) <= 1,
+                       `${size}: ${wide} px wide where the picture is ${at.picture}`);
+                assert(Math.abs((at.box.left + at.box.right) / 2 - at.width / 2) <= 1,
+                       `${size}: not centred: ${JSON.stringify(at)}`);
+                assert(at.words.left >= 0 && at.words.right <= at.width,
+                       `${size}: words off the screen: ${JSON.stringify(at)}`);
+                assert(at.words.bottom <= at.below, `${size}: on the keys: ${JSON.stringify(at)}`);
+                // Lines as long as the room allows, not a narrow column.
+                assert(at.words.right - at.words.left >= wide / 2,
+                       `${size}: a column ${at.words.right - at.words.left} px wide`);
+                const words = [at.words.right - at.words.left, at.words.bottom - at.words.top];
+                notes.push(`${size}: ${words.map(Math.round).join(' x ')} px of words in ${
+                    Math.round(wide)}`);
+                await page.close();
+            }
+            return notes.join('; ');
+        }
+    ],
+];
+
 // A copy of the built site as a newer build would be: every address carries another build's name.
 function newerBuild(from, to) {
     fs.cpSync(from, to, {recursive: true});
@@ -809,6 +985,31 @@ const offlineTests = [
             assert.deepStrictEqual(errors, []);
             await page.close();
             return `build ${build} played from the service worker's files, no host`;
+        }
+    ],
+
+    [
+        'a second visit over a link that answers nothing plays the kept page after a few seconds',
+        async (own) => {
+            let silent = false;
+            const server = await lib.serve(site, () => silent ? 'silent' : null);
+            const first = await lib.openGame(own, server.url, {serviceWorker: true});
+            quietPages.push(first);
+            await lib.waitForTitle(first.page, 20000);
+            const build = await lib.waitForOfflineFiles(first.page);
+            await first.page.close();
+            silent = true;
+            const again = await lib.openGame(own, server.url, {serviceWorker: true});
+            const waited = Date.now() - again.started;
+            const page = again.page;
+            await startRun(page);
+            await lib.waitForScene(page, SCENE.run, 10000);
+            assert.strictEqual(await sentence(page), null);
+            assert.strictEqual(
+                await page.evaluate(() => document.documentElement.dataset.build), build);
+            await page.close();
+            await server.close();
+            return `the kept page loaded ${waited} ms after navigation`;
         }
     ],
 
@@ -986,6 +1187,7 @@ async function runAll(list, counts) {
         browser = await lib.launch();
         await runAll(tests, counts);
         await runAll(pageTests, counts);
+        await runAll(linkTests, counts);
         for (const [name, test] of offlineTests.filter(([n]) => only.test(n))) {
             const own = await lib.launch();
             try {

@@ -3,8 +3,12 @@
 // Last-Modified validators so a revalidation costs a 304. Python's http.server compresses nothing,
 // which would make the download look larger than a player's.
 //
-// As a module: start(site, onSent) serves on 127.0.0.1 and resolves to {url, close};
-// onSent(path, status, encoding, bodyBytes) hears of every response.
+// A request for one range of bytes of a file sent as it is gets those bytes (206); compressed ones
+// are sent whole, as nginx does.
+//
+// As a module: start(site, onSent, cut) serves on 127.0.0.1 and resolves to {url, close};
+// onSent(path, status, encoding, bodyBytes) hears of every response; cut(path), when it answers
+// true, has the response's connection cut half way through its body, as a poor link does.
 // Alone: node gzip_server.js SITE_DIR prints the address and serves until stopped.
 'use strict';
 
@@ -62,7 +66,7 @@ function readSite(site) {
     return files;
 }
 
-function start(site, onSent = () => {}) {
+function start(site, onSent = () => {}, cut = () => false) {
     const files = readSite(path.resolve(site));
     const server = http.createServer((request, response) => {
         let name = new URL(request.url, 'http://127.0.0.1').pathname;
@@ -91,14 +95,39 @@ function start(site, onSent = () => {}) {
             onSent(name, 304, '', 0);
             return;
         }
-        const body = gzip ? file.gzip : file.raw;
+        let body = gzip ? file.gzip : file.raw;
+        let status = 200;
         if (gzip) {
             headers['Content-Encoding'] = 'gzip';
+        } else {
+            headers['Accept-Ranges'] = 'bytes';
+            // One range, from a known start; If-Range names the copy the range belongs to.
+            const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range || '');
+            const copy = request.headers['if-range'];
+            if (range && Number(range[1]) < body.length &&
+                (copy === undefined || copy === etag || copy === file.modified)) {
+                const from = Number(range[1]);
+                const to = Math.min(range[2] === '' ? Infinity : Number(range[2]), body.length - 1);
+                status = 206;
+                headers['Content-Range'] = `bytes ${from}-${to}/${body.length}`;
+                body = body.subarray(from, to + 1);
+            }
         }
         headers['Content-Length'] = body.length;
-        response.writeHead(200, headers);
-        response.end(request.method === 'HEAD' ? undefined : body);
-        onSent(name, 200, gzip ? 'gzip' : '', request.method === 'HEAD' ? 0 : body.length);
+        response.writeHead(status, headers);
+        if (request.method === 'HEAD') {
+            response.end();
+            onSent(name, status, gzip ? 'gzip' : '', 0);
+            return;
+        }
+        if (cut(name)) {
+            const half = body.subarray(0, body.length >> 1);
+            response.write(half, () => request.socket.destroy());
+            onSent(name, status, gzip ? 'gzip' : '', half.length);
+            return;
+        }
+        response.end(body);
+        onSent(name, status, gzip ? 'gzip' : '', body.length);
     });
     const close = () => new Promise((done) => {
         server.closeAllConnections();
