@@ -340,8 +340,10 @@ const cases = [
             const expected = ['centre', 'right', 'centre', 'left'];
             assert.deepStrictEqual(seen.map((s) => s.game), expected, JSON.stringify(seen));
             assert.deepStrictEqual(seen.map((s) => s.drawn), expected, JSON.stringify(seen));
-            const sound = await engine.evaluate(() => window.Module._marumichi_audio_state());
-            assert.strictEqual(sound, 2, 'the game\'s sound runs');
+            // A busy machine's sound server may take seconds to start the sound.
+            await waitUntil(
+                engine, 'the game\'s sound to run', 10000,
+                () => window.Module._marumichi_audio_state() === 2);
             return `run from game frame ${runEntry}; lanes ${expected.join(' → ')}`;
         },
         CONTINUES,

@@ -17,7 +17,8 @@ shift 2
 
 # shellcheck source=scripts/lib.sh
 . "$repo/scripts/lib.sh"
-install_missing firefox-esr webkit2gtk-driver pulseaudio xvfb
+# Both engines draw WebGL with Mesa's software renderer.
+install_missing firefox-esr webkit2gtk-driver pulseaudio xvfb libgl1-mesa-dri
 command -v npm >/dev/null || install_missing npm
 [ -d "$here/node_modules/puppeteer-core" ] ||
     (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
