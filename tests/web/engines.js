@@ -416,8 +416,10 @@ const cases = [
             const before = await engine.evaluate(() => window.Module._marumichi_audio_state());
             assert.notStrictEqual(before, 2, 'the sound ran before the player acted');
             await engine.click('#canvas');
+            // That it runs is the test (a browser may keep a context made outside the player's
+            // gesture suspended for good); how soon, on a busy machine, is a figure.
             const running = await waitUntil(
-                engine, 'the sound to run', 10000,
+                engine, 'the sound to run', 20000,
                 () => window.Module._marumichi_audio_state() === 2 && performance.now());
             const tapped = await engine.evaluate(() => window.marumichiWatch.firstInputAt);
             return `running ${(running - tapped).toFixed(0)} ms after the tap reached the page`;
