@@ -62,6 +62,16 @@ extern "C" __attribute__((used, visibility("default"))) int marumichi_bus_x() {
     return game.gameMain->bus.x;
 }
 
+// For the page's tests: the run's RunState (Finished once past the goal) while a run is on, else
+// -1, so a test waits for the goal rather than for the longest a run may take.
+extern "C" __attribute__((used, visibility("default"))) int marumichi_run_state() {
+    if (game.manager == nullptr || game.gameMain == nullptr ||
+        game.manager->currentKey != scene_keys::kGameMain) {
+        return -1;
+    }
+    return game.gameMain->state;
+}
+
 int main(int argc, char** argv) {
     if (!ReadRandomSeed(argc, argv)) {
         return 2;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test headless, then
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the platform's tests under
-# ThreadSanitizer, the Windows build's tests under wine, and last the browser build's in node and
-# headless Chromium. The .deb (in the package test), the Windows zip and the browser zip are each
-# packed twice, under different umasks, and must be the same bytes.
+# ThreadSanitizer, the Windows build's tests under wine, and last the browser build's in node,
+# headless Chromium, Firefox and WebKitGTK. The .deb (in the package test), the Windows zip and
+# the browser zip are each packed twice, under different umasks, and must be the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -59,6 +59,6 @@ cmake --build build-thread -j"$cores" --target platform_tests
 scripts/windows.sh --test
 pack_twice "Windows zip" "build-windows/marumichi-$version-windows-x64.zip" scripts/windows.sh
 # The browser build: the node replay tool's traces against Linux's, then the page played in
-# headless Chromium.
+# headless Chromium, Firefox and WebKitGTK.
 scripts/web.sh --test
 pack_twice "browser zip" "build-web/marumichi-$version-web.zip" scripts/web.sh

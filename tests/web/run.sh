@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Tests the web build in headless Chromium: tests/web/run.sh SITE_DIR [NATIVE_BUILD_DIR]
+# Tests the web build in headless Chromium, then its main paths in Firefox and WebKitGTK
+# (engines.sh): tests/web/run.sh SITE_DIR [NATIVE_BUILD_DIR]
 # SITE_DIR is what scripts/web.sh builds (build-web/site); the native build (default build/, made
 # here when it lacks them) gives the replay tool for Linux's frames and the pictures.
 set -euo pipefail
@@ -24,4 +25,7 @@ if [ ! -x "$native/marumichi-replay" ] || [ ! -f "$native/img/main/showa.png" ];
 fi
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 
-MARUMICHI_SITE=$site "$here/with_server.sh" "$site" node "$here/suite.js" "$native"
+status=0
+MARUMICHI_SITE=$site "$here/with_server.sh" "$site" node "$here/suite.js" "$native" || status=1
+"$here/engines.sh" "$site" "$native" || status=1
+exit $status
