@@ -2,7 +2,8 @@
 // the wire from a server that compresses as web hosts do, the time from navigation to the first
 // game frame cold on localhost, cold over an emulated slow line and warm from the service worker,
 // game frames per second and the CPU time Chromium's processes spend per second of play, at the
-// display's 60 Hz and with the frame-rate limit lifted.
+// display's 60 Hz and with the frame-rate limit lifted, and the title's and a run's frame rates
+// with the page's thread slowed 4 and 6 times, as a phone's.
 'use strict';
 
 const fs = require('fs');
@@ -336,6 +337,31 @@ async function playRate(url, label, flags) {
         parts.map(([type, v]) => `${type} ${v.toFixed(2)}`).join(', ') + ')');
 }
 
+// A phone's slower CPU: Chromium slows the page's own thread rate times (its drawing is not
+// slowed). The first frame cold, the title's frame rate over its first seconds, while the run's
+// files arrive and are decoded between frames, and then a run's.
+async function throttled(url, rate) {
+    const browser = await lib.launch();
+    const game = await lib.openGame(browser, url, {
+        warmUp: true,
+        beforeLoad: async (page) => {
+            const session = await page.createCDPSession();
+            await session.send('Emulation.setCPUThrottlingRate', {rate});
+        },
+    });
+    const first = await lib.waitForTitle(game.page, 120000);
+    const title = await lib.measureFrameRate(game.page, SECONDS);
+    await lib.pressKey(game.page, 'KeyZ');
+    await lib.pressKey(game.page, 'Space');
+    const entry = await lib.waitForScene(game.page, 1, 60000);
+    await lib.waitForFrame(game.page, entry + 300, 60000);
+    const run = await lib.measureFrameRate(game.page, SECONDS);
+    await browser.close();
+    const rates = (m) => `${m.game.toFixed(1)} game (${m.animation.toFixed(1)} animation) frames/s`;
+    console.log(`  ${String(rate).padStart(2)}x: first frame ${first.toFixed(0)} ms; title's first ` +
+                `${SECONDS} s ${rates(title)}; run ${rates(run)}`);
+}
+
 (async () => {
     if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
         console.error('usage: node web.js SITE_DIR');
@@ -363,6 +389,10 @@ async function playRate(url, label, flags) {
         await playRate(
             server.url, 'frame-rate limit lifted',
             ['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+        console.log('the page\'s thread slowed as on a phone (CPU throttling), cold, localhost:');
+        for (const rate of [1, 4, 6]) {
+            await throttled(server.url, rate);
+        }
     } finally {
         await server.close();
     }

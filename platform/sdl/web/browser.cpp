@@ -11,6 +11,7 @@
 #include "platform/sdl/ahead/idle_work.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/frames/frame_gate.h"
+#include "platform/sdl/frames/idle_budget.h"
 #include "platform/sdl/sound/sound_internal.h"
 #include "platform/sdl/system.h"
 #include "platform/window.h"
@@ -31,6 +32,7 @@ struct Loop {
     bool blurred = false;
     int frames = 0;
     FrameGate gate;
+    IdleBudget idle;
     bool allFilesArrived = false;
     bool playerActing = false;  // inside the handler of the player's own key, click or touch
 };
@@ -130,6 +132,7 @@ void AnimationFrame(void*) {
     }
     // Below 60 Hz an animation frame may carry two game frames: only the last is drawn.
     const int due = loop.gate.Due(now);
+    loop.idle.FrameStarted(now, loop.gate.SteadyGapMs());
     for (int i = 0; i < due; ++i) {
         if (PumpEvents() != 0) {
             emscripten_cancel_main_loop();
@@ -143,9 +146,6 @@ void AnimationFrame(void*) {
         TellPageOfFrame(loop.frames, now);
     }
 }
-
-// After a frame the game has a few milliseconds to prepare files and glyphs for later ones.
-constexpr auto kIdleAfterFrame = std::chrono::milliseconds(4);
 
 }  // namespace
 
@@ -170,9 +170,20 @@ void RunFrameLoop(void (*frame)(void*), void (*stop)(void*), void* context, int 
 // The animation frame already came at its moment.
 void WaitForFrameStart() {}
 
+// What is left of the animation frame, less what the browser needs of it, prepares files and
+// glyphs for later frames; on a slow phone the frames keep their rate and that work waits.
 void ShowFrame(SDL_Renderer* renderer) {
     SDL_RenderPresent(renderer);
-    RunIdleWork(std::chrono::steady_clock::now() + kIdleAfterFrame, false);
+    Loop& loop = GetLoop();
+    const double now = emscripten_get_now();
+    const double left = loop.idle.Until(now) - now;
+    if (left > 0.0) {
+        RunIdleWork(std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double, std::milli>(left)),
+                    false);
+        loop.idle.Spent();
+    }
 }
 
 // The browser shows the canvas at its own refresh. Vsync stays as SDL made it: turned off, it
