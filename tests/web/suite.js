@@ -861,7 +861,7 @@ const linkTests = [
             const page = game.page;
             await lib.waitForTitle(page, 20000);
             const frames = [await lib.frameCount(page)];
-            await sleep(1000);
+            await sleep(2000);
             frames.push(await lib.frameCount(page));
             assert.strictEqual(await sentence(page), null, 'given up at once');
             await lib.pressKey(page, 'KeyZ');
@@ -874,7 +874,9 @@ const linkTests = [
             assert(await page.evaluate(() => document.getElementById('canvas').hidden),
                    'the canvas is still shown');
             const asked = game.server.asked.filter((r) => r.name === 'run.data').length;
-            assert(frames[1] - frames[0] >= 30, `the title stood still: frames ${frames}`);
+            // A busy machine gives the page fewer frames than 60 a second: here only that the
+            // title goes on while the link fails.
+            assert(frames[1] - frames[0] >= 10, `the title stood still: frames ${frames}`);
             assert(asked >= 5, `run.data asked ${asked} times`);
             const errors = game.messages.filter((m) => m.type === 'pageerror');
             assert.deepStrictEqual(errors, []);
