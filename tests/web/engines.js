@@ -440,6 +440,10 @@ const cases = [
                 assert(
                     await engine.evaluate(() => document.getElementById('canvas').hidden),
                     `${name}: the canvas is still shown`);
+                // Firefox also says on the console why the code's compiling stopped: about the
+                // missing file, and nothing else.
+                const errors = engine.errors();
+                assert(errors.every((e) => e.includes(name)), `${name}: ${JSON.stringify(errors)}`);
             }
             return 'marumichi.wasm and run.data each missing';
         }
