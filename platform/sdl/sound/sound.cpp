@@ -115,47 +115,54 @@ bool PutInBuffer(Sound& sound) {
     return true;
 }
 
-// Moves the sound on as far as its samples and the device let it. False only when its samples
-// found no room in the mixer (it is then silent).
-bool Advance(Sound& sound) {
-    if (sound.state == State::kArriving) {
-        auto& ahead = detail::GetDecodeAhead();
-        detail::DecodeAhead::Outcome outcome;
-        if (ahead.TakeIfDone(sound.path, outcome) == detail::DecodeAhead::Found::kNo) {
-            // Still arriving, unless the decoding was dropped: the game is ending.
-            if (!ahead.Pending(sound.path)) {
-                sound.state = State::kSilent;
-            }
-            return true;
-        }
-        if (!outcome.ok) {
-            // Its start was sound, its rest was not: the handle stays, silent.
-            detail::ReportLoadFailure("sound", sound.path.c_str(), outcome.reason);
+// kArriving: its samples, once decoded, or silence when its file failed late or the decoding
+// was dropped (the game is ending).
+void TakeArrivedSamples(Sound& sound) {
+    auto& ahead = detail::GetDecodeAhead();
+    detail::DecodeAhead::Outcome outcome;
+    if (ahead.TakeIfDone(sound.path, outcome) == detail::DecodeAhead::Found::kNo) {
+        if (!ahead.Pending(sound.path)) {
             sound.state = State::kSilent;
-            return true;
         }
-        sound.frames = outcome.sound.frames;
-        sound.samples = std::move(outcome.sound.samples);
-        sound.state = State::kWaiting;
+        return;
     }
-    const Device device = GetAudio().device;
-    if (sound.state != State::kWaiting || device == Device::kWaiting) {
-        return true;
+    if (!outcome.ok) {
+        // Its start was sound, its rest was not: the handle stays, silent.
+        detail::ReportLoadFailure("sound", sound.path.c_str(), outcome.reason);
+        sound.state = State::kSilent;
+        return;
     }
+    sound.frames = outcome.sound.frames;
+    sound.samples = std::move(outcome.sound.samples);
+    sound.state = State::kWaiting;
+}
+
+// kWaiting, once the device has opened or is known not to: into its buffer, playing what was
+// asked meanwhile, or silent. False only when the mixer had no room for it.
+bool PlaceInMixer(Sound& sound) {
     const int asked = std::exchange(sound.asked, 0);
-    if (device == Device::kNone || sound.samples.empty()) {
+    const bool open = GetAudio().device == Device::kOpen && !sound.samples.empty();
+    if (!open || !PutInBuffer(sound)) {
         sound.samples = {};
         sound.state = State::kSilent;
-        return true;
-    }
-    if (!PutInBuffer(sound)) {
-        sound.state = State::kSilent;
-        return false;
+        return !open;
     }
     sound.state = State::kInBuffer;
     if (asked != 0) {
         sound.nextVoice = 0;
         StartVoice(sound, asked);
+    }
+    return true;
+}
+
+// Moves the sound on as far as its samples and the device let it. False only when its samples
+// found no room in the mixer (it is then silent).
+bool Advance(Sound& sound) {
+    if (sound.state == State::kArriving) {
+        TakeArrivedSamples(sound);
+    }
+    if (sound.state == State::kWaiting && GetAudio().device != Device::kWaiting) {
+        return PlaceInMixer(sound);
     }
     return true;
 }
