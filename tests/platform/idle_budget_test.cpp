@@ -32,15 +32,16 @@ TEST(IdleBudget, LateFramesLeaveTheBrowserMoreAndFramesOnTimeGiveItBack) {
     }
     EXPECT_LE(spare, 0.0);
     EXPECT_DOUBLE_EQ(budget.ReserveMs(), kGap);
-    // Then frames on time: it comes back, a little each frame, up to all but the least reserve.
-    for (int i = 0; i < 60; ++i) {
+    // Then frames on time: it comes back, a little each frame (some of it within ten seconds),
+    // up to all but the least reserve.
+    for (int i = 0; i < 600; ++i) {
         t += kGap;
         Frame(budget, t, 3.0);
     }
     t += kGap;
-    const double afterASecond = Frame(budget, t, 3.0);
-    EXPECT_GT(afterASecond, 0.0);
-    for (int i = 0; i < 600; ++i) {
+    const double afterTenSeconds = Frame(budget, t, 3.0);
+    EXPECT_GT(afterTenSeconds, 0.0);
+    for (int i = 0; i < 1200; ++i) {
         t += kGap;
         spare = Frame(budget, t, 3.0);
     }

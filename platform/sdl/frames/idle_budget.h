@@ -14,9 +14,10 @@ public:
     // A displayed frame this much further from the last than the steady gap came late.
     static constexpr double kLateShare = 1.5;
     // What a late frame adds to the reserve, as a share of the gap, and what each frame on time
-    // gives back.
+    // gives back: slowly, some ten seconds from all to the least, so a browser that needs more
+    // than the least is not taken to its limit again every second.
     static constexpr double kGrowShare = 0.25;
-    static constexpr double kShrinkMs = 0.05;
+    static constexpr double kShrinkMs = 0.01;
     // A gap this long is a pause (a page in the background), not a frame that came late.
     static constexpr double kPauseMs = 250.0;
 
@@ -25,7 +26,7 @@ public:
     // When the spare work must end, the game's frame having ended at nowMs: at or before nowMs
     // when there is no time to spare.
     double Until(double nowMs) const;
-    // This frame's spare time was used.
+    // This frame's spare time was used for something.
     void Spent() { spent_ = true; }
 
     double ReserveMs() const { return reserveMs_; }

@@ -177,11 +177,11 @@ void ShowFrame(SDL_Renderer* renderer) {
     Loop& loop = GetLoop();
     const double now = emscripten_get_now();
     const double left = loop.idle.Until(now) - now;
-    if (left > 0.0) {
+    if (left > 0.0 &&
         RunIdleWork(std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double, std::milli>(left)),
-                    false);
+                    false)) {
         loop.idle.Spent();
     }
 }
