@@ -211,7 +211,11 @@ void OpenWindow() {
         backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (backend.renderer == nullptr) {
-        ReportFatal("no renderer for the window: %s", SDL_GetError());
+        // The box comes alone, not in front of a window the game cannot draw in.
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(backend.window);
+        backend.window = nullptr;
+        ReportFatal("no renderer for the window: %s", why.c_str());
         quitRequested = true;
         return;
     }

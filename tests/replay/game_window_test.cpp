@@ -330,6 +330,32 @@ bool HaveXvfb() {
     return HaveProgram("Xvfb") && HaveProgram("timeout");
 }
 
+// The id of the game's box, the window captioned Marumichi without a class, once it shows within
+// seconds; empty when it does not.
+std::string WaitForBox(const std::string& display, int seconds) {
+    const std::string box =
+        Capture(display,
+                R"(sh -c 'while :; do id=$(xwininfo -root -tree | )"
+                R"(awk "\$2 == \"\\\"Marumichi\\\":\" && \$3 == \"()\" { print \$1; exit }"); )"
+                R"([ -n "$id" ] && echo "$id" && exit; sleep 0.1; done')",
+                seconds);
+    return box.substr(0, box.find('\n'));
+}
+
+// The lines of xwininfo's tree that name a window Marumichi: the game's and its box.
+std::vector<std::string> WindowsNamedMarumichi(const std::string& display) {
+    const std::string tree = Capture(display, "xwininfo -root -tree");
+    std::vector<std::string> named;
+    for (std::size_t at = 0, end; at < tree.size(); at = end + 1) {
+        end = std::min(tree.find('\n', at), tree.size());
+        const std::string line = tree.substr(at, end - at);
+        if (line.find("\"Marumichi\":") != std::string::npos) {
+            named.push_back(line);
+        }
+    }
+    return named;
+}
+
 // An 8-bit screen: the game can open no window it can draw on, and ends as the manual says.
 TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
     if (!HaveXvfb()) {
@@ -347,17 +373,14 @@ TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
         game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
                    {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"}, -1,
                    errorFile));
-    // A player who sees no standard error is told in a box (the window without a class); the game
-    // ends once it is closed.
-    const std::string box =
-        Capture(display,
-                R"(sh -c 'while :; do id=$(xwininfo -root -tree | )"
-                R"(awk "\$2 == \"\\\"Marumichi\\\":\" && \$3 == \"()\" { print \$1; exit }"); )"
-                R"([ -n "$id" ] && echo "$id" && exit; sleep 0.1; done')",
-                15);
+    // A player who sees no standard error is told in a box (the window without a class), with no
+    // game window left behind it; the game ends once it is closed.
+    const std::string box = WaitForBox(display, 15);
     EXPECT_FALSE(box.empty()) << "no box captioned Marumichi";
     if (!box.empty()) {
-        Capture(display, "xdotool key --window " + box.substr(0, box.find('\n')) + " Return");
+        const std::vector<std::string> named = WindowsNamedMarumichi(display);
+        EXPECT_EQ(named.size(), 1u) << "the game's window is still there beside its box";
+        Capture(display, "xdotool key --window " + box + " Return");
     }
     EXPECT_EQ(game.WaitExit(20s), std::optional<int>(255));
     // The software fallback is tried and said first; then the failure.
