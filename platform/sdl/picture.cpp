@@ -193,7 +193,10 @@ bool WarmUpDrawing() {
     pictures.warmedUp = true;
     // Every way the game draws, once, into the back buffer, which the first frame clears before
     // anything is shown: a graphics driver that prepares its drawing code on first use does it
-    // now rather than in the first frame.
+    // now rather than in the first frame or at a change of scene. As large as the game draws:
+    // Mesa's software driver (llvmpipe) draws a rectangle that covers whole tiles with code of its
+    // own, compiled when first needed, and a few pixels would leave that to the title's first
+    // frame and the countdown's dimmed screen, 10 to 25 ms each.
     SDL_Texture* texture = nullptr;
     for (const Sheet& sheet : pictures.sheets) {
         texture = sheet.texture != nullptr ? sheet.texture : texture;
@@ -206,8 +209,8 @@ bool WarmUpDrawing() {
                     SDL_SetTextureBlendMode(texture, blend);
                     SDL_SetTextureAlphaMod(texture, alpha);
                     SDL_SetTextureColorMod(texture, 255, green, green);
-                    const SDL_Rect whole{0, 0, 4, 4};
-                    const SDL_FRect scaled{8.5f, 0.5f, 3.0f, 3.0f};
+                    const SDL_Rect whole{0, 0, kVisibleWidth, kVisibleHeight};
+                    const SDL_FRect scaled{0.5f, 0.5f, kVisibleWidth - 1.0f, kVisibleHeight - 1.0f};
                     SDL_RenderCopy(renderer, texture, nullptr, &whole);
                     SDL_RenderCopyF(renderer, texture, nullptr, &scaled);
                 }
@@ -218,8 +221,8 @@ bool WarmUpDrawing() {
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 128);
-    const SDL_Rect rect{0, 8, 4, 4};
-    SDL_RenderFillRect(renderer, &rect);
+    const SDL_Rect screen{0, 0, kVisibleWidth, kVisibleHeight};
+    SDL_RenderFillRect(renderer, &screen);
     // Reading a pixel back makes the driver carry it all out now.
     const SDL_Rect one{0, 8, 1, 1};
     std::uint32_t pixel = 0;
