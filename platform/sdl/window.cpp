@@ -399,9 +399,12 @@ int PumpEvents() {
         HandleEvent(event);
     }
     if (!quitRequested) {
-        // The sound and the window, if the pause did not make them.
+        // The sound, the window and the drawing warmed up, if the pause had no time for them:
+        // drawn now, before the frame clears the back buffer, the warm-up is never seen, and it
+        // keeps its cost from a change of scene.
         detail::OpenWaitingDevice();
         detail::Renderer();
+        detail::WarmUpDrawing();
     }
     bool waited = false;
     while (!quitRequested && detail::HoldsWhileInactive() && !WindowActive()) {
