@@ -46,26 +46,26 @@ void OnEndSignal(int) {
     _exit(0);
 }
 
-// Everything the child wrote, once it has closed its end or the wait was cut short.
-bool WaitForChild(int fromChild, int signalled, std::string& said) {
-    std::array<pollfd, 2> fds{{{fromChild, POLLIN, 0}, {signalled, POLLIN, 0}}};
+// Reads what the child says until it closes its end (false) or a signal comes (true).
+bool WaitForChildOrSignal(int fromChild, int signals, std::string& said) {
+    std::array<pollfd, 2> fds{{{fromChild, POLLIN, 0}, {signals, POLLIN, 0}}};
     char buffer[512];
     for (;;) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return true;
+            return false;
         }
         if (fds[1].revents != 0) {
-            return false;
+            return true;
         }
         const ssize_t n = read(fromChild, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            return true;
+            return false;
         }
         said.append(buffer, static_cast<std::size_t>(n));
     }
@@ -109,11 +109,11 @@ bool ShowErrorDialog(const char* sentence, std::string& reason) {
     }
     close(result[1]);
     std::string said;
-    bool closed = true;
+    bool signalled = false;
     if (child > 0) {
         setpgid(child, child);  // as the child does itself: either may come first
-        closed = WaitForChild(result[0], wake[0], said);
-        if (!closed) {
+        signalled = WaitForChildOrSignal(result[0], wake[0], said);
+        if (signalled) {
             kill(-child, SIGKILL);
         }
         // The child, and SDL's, if it was ended.
@@ -130,8 +130,8 @@ bool ShowErrorDialog(const char* sentence, std::string& reason) {
     close(result[0]);
     close(wake[0]);
     close(wake[1]);
-    if (!closed) {
-        return true;  // by a signal: the game ends as if the box had been closed
+    if (signalled) {
+        return true;  // the game ends as if the box had been closed
     }
     if (said.empty() || said[0] != '1') {
         reason = said.empty() ? "the box's process ended without a word" : said.substr(1);
