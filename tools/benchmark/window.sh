@@ -6,10 +6,11 @@
 # frame, the count of intervals over 25 ms, the load average at the drive's start and the worst
 # frame interval at each scene change (title to countdown, countdown to driving, finish to result,
 # result to title; the first two twice a drive) and anywhere, then per game and change the worst
-# of every drive and of all drives. Beside each interval it gives the game's own work there, the
-# most CPU time its frame thread took in a frame: on a busy machine an interval is long also when
-# the game waited for a CPU. Sound goes to OpenAL's null device, which mixes as a sound card's
-# would. Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh installs them) and a C compiler.
+# of every drive and of all drives. Beside each interval it gives the game's own work there (the
+# CPU time its frame thread took) and how long that thread waited for a CPU: on a busy machine an
+# interval is long also when the game did little. Sound goes to OpenAL's null device, which
+# mixes as a sound card's would. Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh installs
+# them) and a C compiler.
 #
 # Run from the build folder: ../tools/benchmark/window.sh [-n DRIVES] [GAME...]
 #   GAME: ./marumichi by default.
@@ -85,12 +86,14 @@ drive() { # GAME PREFIX
 
 # A change costs the worst interval in the 500 ms from its key, or, for one counted in frames,
 # in the 40 frames from a little before its frame; the game's own work there is the most CPU
-# time its frame thread took in one of those intervals. Prints "LABEL WORST FRAME WORK" per mark,
-# then the same for "all" (the whole drive), "first FIRST-FRAME-MS" and "over COUNT".
+# time its frame thread took in one of those intervals. Prints "LABEL WORST FRAME WORK WORKED
+# WAITED" per mark (the last two: the frame thread's CPU time in the worst interval, and its time
+# waiting for a CPU), then the same for "all" (the whole drive), "first FIRST-FRAME-MS" and
+# "over COUNT".
 measure() { # PREFIX
     sort -n "$1.presents" | awk -v start="$(cut -d' ' -f1 "$1.start")" '
         FILENAME ~ /marks$/ { kind[++marks] = $1; label[marks] = $2; at[marks] = $3; next }
-        { t[++frames] = $1; c[frames] = $2 }
+        { t[++frames] = $1; c[frames] = $2; q[frames] = $3 }
         function worst(name, first, last, key, from, to,   i, d, w, wAt, work) {
             w = 0; wAt = 0; work = 0
             for (i = first; i <= last; ++i) {
@@ -99,7 +102,8 @@ measure() { # PREFIX
                 if (d > w) { w = d; wAt = i }
                 if ((c[i] - c[i - 1]) / 1e6 > work) work = (c[i] - c[i - 1]) / 1e6
             }
-            if (wAt > 0) printf "%s %.1f %d %.1f\n", name, w, wAt - 1, work
+            if (wAt > 0) printf "%s %.1f %d %.1f %.1f %.1f\n", name, w, wAt - 1, work,
+                (c[wAt] - c[wAt - 1]) / 1e6, (q[wAt] - q[wAt - 1]) / 1e6
         }
         END {
             over = 0
@@ -129,12 +133,13 @@ for d in $(seq "$drives"); do
         drive "${games[g]}" "$prefix"
         measure "$prefix" >"$prefix.figures"
         printf 'drive %d of %s (load %s)\n' "$d" "${games[g]}" "$(cut -d' ' -f2 "$prefix.start")"
-        while read -r what value frame work; do
+        while read -r what value frame work worked waited; do
             case $what in
                 first) printf '  launch to first frame  %7.1f ms\n' "$value" ;;
                 over) printf '  intervals over 25 ms   %7d\n' "$value" ;;
-                *) printf '  worst %-20s %6.1f ms (frame %d); the game'"'"'s work in a frame there at most %.1f ms\n' \
-                    "${names[$what]}" "$value" "$frame" "$work" ;;
+                *) printf '  worst %-20s %6.1f ms (frame %d: worked %.1f, waited for a CPU %.1f);' \
+                    "${names[$what]}" "$value" "$frame" "$worked" "$waited"
+                   printf ' most work in a frame there %.1f ms\n' "$work" ;;
             esac
         done <"$prefix.figures"
         sleep 1
