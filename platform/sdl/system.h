@@ -134,7 +134,8 @@ bool GraphicsCanBeLost();
 // messages to those who look (a debugger on Windows). line has no newline.
 void ReportToSystem(const char* line);
 
-// A fatal start-up failure shown to the player in a box they close; returns once it is closed.
+// A fatal start-up failure shown to the player in a box they close; returns once it is closed,
+// or, where the system has signals, once one asks the game to end (the box then closes too).
 // False at once, with the reason, where no box can be shown.
 bool ShowErrorDialog(const char* sentence, std::string& reason);
 

@@ -180,7 +180,11 @@ void OpenWindow() {
         backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (backend.renderer == nullptr) {
-        ReportFatal("no renderer for the window: %s", SDL_GetError());
+        // The box comes alone, not in front of a window the game cannot draw in.
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(backend.window);
+        backend.window = nullptr;
+        ReportFatal("no renderer for the window: %s", why.c_str());
         quitRequested = true;
         return;
     }
@@ -373,9 +377,12 @@ int PumpEvents() {
         HandleEvent(event);
     }
     if (!quitRequested) {
-        // The sound and the window, if the pause did not make them.
+        // The sound, the window and the drawing warmed up, if the pause had no time for them:
+        // drawn now, before the frame clears the back buffer, the warm-up is never seen, and it
+        // keeps its cost from a change of scene.
         detail::StepSounds();
         detail::MakeWaitingWindow();
+        detail::WarmUpDrawing();
     }
     bool waited = false;
     while (!quitRequested && detail::HoldsWhileInactive() && !WindowActive()) {

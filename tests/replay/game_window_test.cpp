@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -96,6 +98,8 @@ public:
         int status = 0;
         return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
     }
+
+    pid_t Pid() const { return pid_; }
 
     ~Child() {
         if (pid_ <= 0) {
@@ -330,6 +334,32 @@ bool HaveXvfb() {
     return HaveProgram("Xvfb") && HaveProgram("timeout");
 }
 
+// The id of the game's box, the window captioned Marumichi without a class, once it shows within
+// seconds; empty when it does not.
+std::string WaitForBox(const std::string& display, int seconds) {
+    const std::string box =
+        Capture(display,
+                R"(sh -c 'while :; do id=$(xwininfo -root -tree | )"
+                R"(awk "\$2 == \"\\\"Marumichi\\\":\" && \$3 == \"()\" { print \$1; exit }"); )"
+                R"([ -n "$id" ] && echo "$id" && exit; sleep 0.1; done')",
+                seconds);
+    return box.substr(0, box.find('\n'));
+}
+
+// The lines of xwininfo's tree that name a window Marumichi: the game's and its box.
+std::vector<std::string> WindowsNamedMarumichi(const std::string& display) {
+    const std::string tree = Capture(display, "xwininfo -root -tree");
+    std::vector<std::string> named;
+    for (std::size_t at = 0, end; at < tree.size(); at = end + 1) {
+        end = std::min(tree.find('\n', at), tree.size());
+        const std::string line = tree.substr(at, end - at);
+        if (line.find("\"Marumichi\":") != std::string::npos) {
+            named.push_back(line);
+        }
+    }
+    return named;
+}
+
 // An 8-bit screen: the game can open no window it can draw on, and ends as the manual says.
 TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
     if (!HaveXvfb()) {
@@ -347,17 +377,14 @@ TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
         game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
                    {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"}, -1,
                    errorFile));
-    // A player who sees no standard error is told in a box (the window without a class); the game
-    // ends once it is closed.
-    const std::string box =
-        Capture(display,
-                R"(sh -c 'while :; do id=$(xwininfo -root -tree | )"
-                R"(awk "\$2 == \"\\\"Marumichi\\\":\" && \$3 == \"()\" { print \$1; exit }"); )"
-                R"([ -n "$id" ] && echo "$id" && exit; sleep 0.1; done')",
-                15);
+    // A player who sees no standard error is told in a box (the window without a class), with no
+    // game window left behind it; the game ends once it is closed.
+    const std::string box = WaitForBox(display, 15);
     EXPECT_FALSE(box.empty()) << "no box captioned Marumichi";
     if (!box.empty()) {
-        Capture(display, "xdotool key --window " + box.substr(0, box.find('\n')) + " Return");
+        const std::vector<std::string> named = WindowsNamedMarumichi(display);
+        EXPECT_EQ(named.size(), 1u) << "the game's window is still there beside its box";
+        Capture(display, "xdotool key --window " + box + " Return");
     }
     EXPECT_EQ(game.WaitExit(20s), std::optional<int>(255));
     // The software fallback is tried and said first; then the failure.
@@ -365,6 +392,54 @@ TEST(GameWindowOnAPoorDisplay, AScreenItCannotDrawOnEndsTheGameWithStatus255) {
     EXPECT_EQ(errors.rfind("Marumichi: no accelerated drawing", 0), 0u) << errors;
     EXPECT_NE(errors.find("\nMarumichi: no renderer for the window"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+}
+
+// Each signal that asks a program to end (a logout, a service manager, Ctrl+C) closes the box and
+// ends the game with 255, leaving no process of the box's behind.
+TEST(GameWindowOnAPoorDisplay, ASignalToEndWhileTheBoxIsUpClosesItAndEndsTheGame) {
+    if (!HaveXvfb()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    Child server;
+    const std::string display = StartServer(server, "800x800x8");
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const std::string folder = replay_test::OutputFolder("GameBoxEndedBySignal");
+    // Processes the game leaves behind come to this one, where they are seen.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct Case {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Child game;
+        ASSERT_TRUE(
+            game.Start({MARUMICHI_GAME}, MARUMICHI_BUILD_DIR,
+                       {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"},
+                       -1, folder + "/stderr.txt"));
+        ASSERT_FALSE(WaitForBox(display, 15).empty()) << "no box captioned Marumichi";
+        kill(game.Pid(), c.signal);
+        // Without the signal the game would wait for the box for ever.
+        EXPECT_EQ(game.WaitExit(10s), std::optional<int>(255));
+        EXPECT_EQ(WindowsNamedMarumichi(display).size(), 0u) << "the box is still up";
+        std::vector<pid_t> leftovers;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string stat = replay_test::ReadFile(entry.path().string() + "/stat");
+            const std::size_t name = stat.rfind(')');
+            int parent = 0;
+            if (name != std::string::npos &&
+                std::sscanf(stat.c_str() + name + 1, " %*c %d", &parent) == 1 &&
+                parent == getpid() && std::stoi(entry.path().filename()) != server.Pid()) {
+                leftovers.push_back(std::stoi(entry.path().filename()));
+            }
+        }
+        EXPECT_TRUE(leftovers.empty()) << leftovers.size() << " processes left behind";
+        for (const pid_t leftover : leftovers) {
+            kill(leftover, SIGKILL);
+            waitpid(leftover, nullptr, 0);
+        }
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // The same screen where no box can be shown: the X server has only its built-in fonts, which

@@ -30,6 +30,7 @@ for round in $(seq "$rounds"); do
         game_pid=$!
         for _ in $(seq 200); do [ -s "$tmp/presents" ] && break; sleep 0.05; done
         first=$(head -n 1 "$tmp/presents" 2>/dev/null || echo "$launch")
+        first=${first%% *}  # the time; the frame thread's figures follow it
         kill "$game_pid" && wait "$game_pid" 2>/dev/null || true
         game_pid=
         echo "$i $(((first - launch) / 1000000))" >>"$tmp/times"

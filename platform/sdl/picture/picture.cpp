@@ -195,33 +195,54 @@ bool WarmUpDrawing() {
     pictures.warmedUp = true;
     // Every way the game draws, once, into the back buffer, which the first frame clears before
     // anything is shown: a graphics driver that prepares its drawing code on first use does it
-    // now rather than in the first frame.
-    SDL_Texture* texture = nullptr;
-    for (const Sheet& sheet : pictures.sheets) {
-        texture = sheet.texture != nullptr ? sheet.texture : texture;
-    }
-    if (texture != nullptr) {
-        // Pictures at full and half opacity, blended or not; text is a white picture tinted.
+    // now rather than in a frame. Mesa's software driver (llvmpipe) compiles code for each kind
+    // of draw, its size (a rectangle covering whole tiles, a part of a picture copied 1:1) and
+    // its picture's (sides a power of two or not), 5 to 50 ms each, so these are the game's
+    // draws at its sizes, with pictures of their own that are there whenever the renderer is:
+    // one as large as the screen, one with the sides of the progress marker.
+    const std::vector<std::uint32_t> white(std::size_t{kVisibleWidth} * kVisibleHeight,
+                                           0xFFFFFFFFu);
+    struct Size {
+        int width, height;
+    };
+    for (const auto [width, height] : {Size{kVisibleWidth, kVisibleHeight}, Size{32, 32}}) {
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STATIC, width, height);
+        if (texture == nullptr ||
+            SDL_UpdateTexture(texture, nullptr, white.data(), width * 4) != 0) {
+            if (texture != nullptr) {
+                SDL_DestroyTexture(texture);
+            }
+            continue;
+        }
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        // Whole pictures, tiles (also partly off the screen) and scaled pictures, at full and
+        // half opacity, blended or not; text is a white picture tinted.
+        const SDL_Rect whole{0, 0, width, height};
+        const SDL_Rect tile{width / 4, height / 4, width / 2, height / 2};
+        const SDL_Rect moved{-7, height / 2 + 3, width / 2, height / 2};
+        const SDL_FRect scaled{0.5f, 0.5f, kVisibleWidth - 1.0f, kVisibleHeight - 1.0f};
         for (SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
             for (Uint8 alpha : {Uint8{255}, Uint8{128}}) {
                 for (Uint8 green : {Uint8{255}, Uint8{0}}) {
                     SDL_SetTextureBlendMode(texture, blend);
                     SDL_SetTextureAlphaMod(texture, alpha);
                     SDL_SetTextureColorMod(texture, 255, green, green);
-                    const SDL_Rect whole{0, 0, 4, 4};
-                    const SDL_FRect scaled{8.5f, 0.5f, 3.0f, 3.0f};
                     SDL_RenderCopy(renderer, texture, nullptr, &whole);
-                    SDL_RenderCopyF(renderer, texture, nullptr, &scaled);
+                    SDL_RenderCopy(renderer, texture, &tile, &tile);
+                    SDL_RenderCopy(renderer, texture, &tile, &moved);
+                    SDL_RenderCopyF(renderer, texture, &tile, &scaled);
                 }
             }
         }
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        // Carried out before the picture goes.
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 128);
-    const SDL_Rect rect{0, 8, 4, 4};
-    SDL_RenderFillRect(renderer, &rect);
+    const SDL_Rect screen{0, 0, kVisibleWidth, kVisibleHeight};
+    SDL_RenderFillRect(renderer, &screen);
     // Reading a pixel back makes the driver carry it all out now.
     const SDL_Rect one{0, 8, 1, 1};
     std::uint32_t pixel = 0;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -41,6 +42,15 @@ void ShowOtherCopy() {
         ShowWindow(window, SW_RESTORE);
     }
     SetForegroundWindow(window);
+}
+
+// SDL's box is the system's own there.
+bool ShowErrorDialog(const char* sentence, std::string& reason) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Marumichi", sentence, nullptr) == 0) {
+        return true;
+    }
+    reason = SDL_GetError();
+    return false;
 }
 
 }  // namespace platform::detail

@@ -5,6 +5,5 @@ get_target_property(MM_LINK_OPTIONS PkgConfig::MM INTERFACE_LINK_OPTIONS)
 list(REMOVE_ITEM MM_LINK_OPTIONS -mwindows)
 set_target_properties(PkgConfig::MM PROPERTIES INTERFACE_LINK_OPTIONS "${MM_LINK_OPTIONS}")
 set(PLATFORM_LIBRARIES PkgConfig::MM winmm)  # winmm: the system timer's resolution
-# SDL shows its own box on Windows as on Linux, and a window there is a desktop's as on Linux.
-set(PLATFORM_BORROWED_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../linux/error_box.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/../linux/desktop.cpp)
+# A window there is a desktop's as on Linux.
+set(PLATFORM_BORROWED_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../linux/desktop.cpp)
