@@ -81,6 +81,10 @@ EM_JS(void, ListenForGraphicsLoss, (), {
         'webglcontextrestored', function() { _marumichi_graphics_given_back(); });
 });
 
+// The context knows at once that it is lost; its event may come an animation frame later.
+EM_JS(int, GraphicsContextLost, (),
+      { return typeof GLctx != 'undefined' && GLctx && GLctx.isContextLost() ? 1 : 0; });
+
 // The page shows how far its loading has got while the game waits for files.
 EM_JS(void, ShowPageWaiting, (int waiting), {
     if (Module['showWaiting'])
@@ -127,6 +131,9 @@ void AnimationFrame(void*) {
         return;
     }
     // Without graphics nothing runs: the game stands where it stood, its sound goes on.
+    if (!GetBackend().graphicsLost && GraphicsContextLost() != 0) {
+        LoseGraphics();
+    }
     if (loop.hidden || loop.blurred || GetBackend().graphicsLost) {
         return;
     }
