@@ -354,16 +354,11 @@ const cases = [
         async (engine) => {
             assert(runEntry !== null, 'no run');
             await waitForFrame(engine, runEntry + LOST_AT);
-            const lostAt = await engine.evaluate(() => {
-                const canvas = document.getElementById('canvas');
-                const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
-                window.graphics = gl.getExtension('WEBGL_lose_context');
-                window.graphics.loseContext();
-                return window.Module._marumichi_frame_count();
-            });
+            const lostAt = await engine.evaluate(lib.loseGraphics);
             await sleep(2000);
             const stood = await frameCount(engine);
-            assert(stood - lostAt <= 1, `${stood - lostAt} frames ran without graphics`);
+            // The context says at once that it is lost, before its event: not one frame more runs.
+            assert.strictEqual(stood - lostAt, 0, `${stood - lostAt} frames ran without graphics`);
             assert.strictEqual(
                 await sentence(engine), null, 'the sentence came though they return');
             await engine.evaluate(() => window.graphics.restoreContext());

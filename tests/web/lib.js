@@ -293,6 +293,16 @@ function busLane(shot, busPicture, busY = 520) {
     return best.lane;
 }
 
+// Run in the page: loses the game's WebGL context as a GPU reset would, keeping the extension as
+// window.graphics to give it back (window.graphics.restoreContext()); the game frame it was lost at.
+function loseGraphics() {
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    window.graphics = gl.getExtension('WEBGL_lose_context');
+    window.graphics.loseContext();
+    return window.Module._marumichi_frame_count();
+}
+
 // A static web server of the tests' own on 127.0.0.1, serving the folder root (which a test may
 // change, as a host would with a new release) under /game/, so the page plays from a folder of
 // the host. A request for bytes=N- is answered with those bytes (206), as most hosts do.
@@ -412,6 +422,7 @@ async function waitForOfflineFiles(page, timeoutMs = 30000) {
 
 module.exports = {
     serve,
+    loseGraphics,
     waitForOfflineFiles,
     sceneKeys,
     launch,

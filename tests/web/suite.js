@@ -697,16 +697,11 @@ const pageTests = [
             const entry = await lib.waitForScene(page, SCENE.run, 5000);
             const toReplay = (f) => f - entry + linux.run;
             await lib.waitForFrame(page, entry + DRIVING_AT - LOST_AT, 60000);
-            const lostAt = await page.evaluate(() => {
-                const canvas = document.getElementById('canvas');
-                const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
-                window.graphics = gl.getExtension('WEBGL_lose_context');
-                window.graphics.loseContext();
-                return window.Module._marumichi_frame_count();
-            });
+            const lostAt = await page.evaluate(lib.loseGraphics);
             await sleep(2000);
             const stood = await lib.frameCount(page);
-            assert(stood - lostAt <= 1, `${stood - lostAt} frames ran without graphics`);
+            // The context says at once that it is lost, before its event: not one frame more runs.
+            assert.strictEqual(stood - lostAt, 0, `${stood - lostAt} frames ran without graphics`);
             assert.strictEqual(await sentence(page), null, 'the sentence came though they return');
             await page.evaluate(() => window.graphics.restoreContext());
             // Shown again, and moving: two pictures half a second apart, each the run's own frame.
