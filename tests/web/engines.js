@@ -84,7 +84,7 @@ async function firefox() {
     };
 }
 
-// WebDriver's keys: the characters its specification gives them.
+// WebDriver's keys: the characters the WebDriver standard gives them.
 const WEBDRIVER_KEYS = {
     ArrowLeft: '\uE012',
     ArrowRight: '\uE014',
