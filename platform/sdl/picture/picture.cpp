@@ -197,15 +197,20 @@ bool WarmUpDrawing() {
     // anything is shown: a graphics driver that prepares its drawing code on first use does it
     // now rather than in a frame. Mesa's software driver (llvmpipe) compiles code for each kind
     // of draw, its size (a rectangle covering whole tiles, a part of a picture copied 1:1) and
-    // its picture's (sides a power of two or not), 5 to 50 ms each, so these are the game's
+    // its picture's (each side a power of two or not), 5 to 50 ms each, so these are the game's
     // draws at its sizes, with pictures of their own that are there whenever the renderer is:
-    // one as large as the screen, one with the sides of the progress marker.
+    // one as large as the screen, one with the sides of the progress marker, and for the text
+    // the two shapes of glyph whose sides are one a power of two and the other not (the result's
+    // digits are 69 x 128), whatever face the machine has.
+    struct Shape {
+        int width, height;
+        bool textOnly;  // drawn as text is: whole, 1:1, blended
+    };
     const std::vector<std::uint32_t> white(std::size_t{kVisibleWidth} * kVisibleHeight,
                                            0xFFFFFFFFu);
-    struct Size {
-        int width, height;
-    };
-    for (const auto [width, height] : {Size{kVisibleWidth, kVisibleHeight}, Size{32, 32}}) {
+    for (const auto [width, height, textOnly] :
+         {Shape{kVisibleWidth, kVisibleHeight, false}, Shape{32, 32, false}, Shape{48, 32, true},
+          Shape{32, 48, true}}) {
         SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                  SDL_TEXTUREACCESS_STATIC, width, height);
         if (texture == nullptr ||
@@ -217,21 +222,28 @@ bool WarmUpDrawing() {
         }
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         // Whole pictures, tiles (also partly off the screen) and scaled pictures, at full and
-        // half opacity, blended or not; text is a white picture tinted.
+        // half opacity, blended or not; text is a white picture tinted, anywhere on the screen.
         const SDL_Rect whole{0, 0, width, height};
+        const SDL_Rect anywhere{37, 101, width, height};
         const SDL_Rect tile{width / 4, height / 4, width / 2, height / 2};
         const SDL_Rect moved{-7, height / 2 + 3, width / 2, height / 2};
         const SDL_FRect scaled{0.5f, 0.5f, kVisibleWidth - 1.0f, kVisibleHeight - 1.0f};
         for (SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+            if (textOnly && blend != SDL_BLENDMODE_BLEND) {
+                continue;
+            }
             for (Uint8 alpha : {Uint8{255}, Uint8{128}}) {
                 for (Uint8 green : {Uint8{255}, Uint8{0}}) {
                     SDL_SetTextureBlendMode(texture, blend);
                     SDL_SetTextureAlphaMod(texture, alpha);
                     SDL_SetTextureColorMod(texture, 255, green, green);
                     SDL_RenderCopy(renderer, texture, nullptr, &whole);
-                    SDL_RenderCopy(renderer, texture, &tile, &tile);
-                    SDL_RenderCopy(renderer, texture, &tile, &moved);
-                    SDL_RenderCopyF(renderer, texture, &tile, &scaled);
+                    SDL_RenderCopy(renderer, texture, nullptr, &anywhere);
+                    if (!textOnly) {
+                        SDL_RenderCopy(renderer, texture, &tile, &tile);
+                        SDL_RenderCopy(renderer, texture, &tile, &moved);
+                        SDL_RenderCopyF(renderer, texture, &tile, &scaled);
+                    }
                 }
             }
         }
