@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sdl/sound/sound_collector.h"
 #include "platform/sdl/system.h"
 
 namespace platform::detail {
@@ -78,56 +79,6 @@ bool HasMpegLengthTag(const Head& head, std::size_t size) {
     }
     return false;
 }
-
-// Gathers decoded frames as stereo, within the budget.
-class Collector final {
-public:
-    explicit Collector(DecodedSound& out) : out_(out) {}
-    // Room for what the file announces.
-    void Expect(std::int64_t announced) {
-        // A damaged header may announce any length: reserve only within the budget.
-        if (announced > 0 && announced <= kLongestSoundFrames) {
-            out_.samples.reserve(static_cast<std::size_t>(announced) * 2);
-        }
-    }
-    // Adds frames of 16-bit samples, mono copied to both sides. False past the budget.
-    bool Add(const std::int16_t* samples, std::size_t frames, int channels) {
-        total_ += static_cast<std::int64_t>(frames);
-        if (total_ > kLongestSoundFrames) {
-            return false;
-        }
-        if (channels == 2) {
-            out_.samples.insert(out_.samples.end(), samples, samples + frames * 2);
-        } else {
-            for (std::size_t i = 0; i < frames; ++i) {
-                out_.samples.push_back(samples[i]);
-                out_.samples.push_back(samples[i]);
-            }
-        }
-        return true;
-    }
-    std::int64_t Total() const { return total_; }
-    // The end of a decode that went ok so far: false, with the reason, for no samples or fewer
-    // than announced (where the announcement is exact); else the sound's length and rate are set.
-    bool Finish(bool ok, bool exactLength, std::int64_t announced, long rate, std::string& why) {
-        if (ok && total_ == 0) {
-            why = "no samples";
-            ok = false;
-        } else if (ok && exactLength && (announced < 0 || total_ < announced)) {
-            why = "truncated";
-            ok = false;
-        }
-        if (ok) {
-            out_.frames = static_cast<int>(total_);
-            out_.sampleRate = static_cast<int>(rate);
-        }
-        return ok;
-    }
-
-private:
-    DecodedSound& out_;
-    std::int64_t total_ = 0;
-};
 
 // ---- MP3 through libmpg123 ----
 
