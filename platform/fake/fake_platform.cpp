@@ -4,8 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
 
 #include "platform/any_input.h"
 #include "platform/files.h"
@@ -52,14 +54,14 @@ State& Fake() {
     return state;
 }
 
-void Record(const char* op, std::vector<double> args, std::string text = {},
-            std::string format = {}) {
-    Fake().calls.push_back(fake::Call{op, std::move(args), std::move(text), std::move(format)});
-}
-
-// Checked before a call's record is built: building it allocates.
-bool Recording() {
-    return Fake().recording;
+// Records the call while recording is on; off, it allocates nothing. A null text is "".
+void Record(const char* op, std::initializer_list<double> args, const char* text = nullptr,
+            const char* format = nullptr) {
+    if (Fake().recording) {
+        Fake().calls.push_back(fake::Call{op, std::vector<double>(args),
+                                          text != nullptr ? text : "",
+                                          format != nullptr ? format : ""});
+    }
 }
 
 // The handle of key, numbered among paths (pictures or sounds) when it is new.
@@ -81,8 +83,9 @@ bool Known(const std::vector<std::string>& paths, int handle) {
     return handle >= 0 && handle < static_cast<int>(paths.size());
 }
 
-std::string PathOf(const std::vector<std::string>& paths, int handle) {
-    return Known(paths, handle) ? paths[static_cast<std::size_t>(handle)] : std::string();
+const std::string& PathOf(const std::vector<std::string>& paths, int handle) {
+    static const std::string kNone;
+    return Known(paths, handle) ? paths[static_cast<std::size_t>(handle)] : kNone;
 }
 
 // The real backend's largest picture side.
@@ -216,67 +219,43 @@ int SleepTotalMilliseconds() {
 namespace platform {
 
 void SetLogFileEnabled(bool enabled) {
-    if (Recording()) {
-        Record("SetLogFileEnabled", {enabled ? 1.0 : 0.0});
-    }
+    Record("SetLogFileEnabled", {enabled ? 1.0 : 0.0});
 }
 void SetWindowedMode(bool windowed) {
-    if (Recording()) {
-        Record("SetWindowedMode", {windowed ? 1.0 : 0.0});
-    }
+    Record("SetWindowedMode", {windowed ? 1.0 : 0.0});
 }
 void SetWindowCaption(const char* caption) {
-    if (Recording()) {
-        Record("SetWindowCaption", {}, caption);
-    }
+    Record("SetWindowCaption", {}, caption);
 }
 void SetWindowSizePolicy(bool resizable, bool fit) {
-    if (Recording()) {
-        Record("SetWindowSizePolicy", {resizable ? 1.0 : 0.0, fit ? 1.0 : 0.0});
-    }
+    Record("SetWindowSizePolicy", {resizable ? 1.0 : 0.0, fit ? 1.0 : 0.0});
 }
 void SetScreenMode(int width, int height, int depth, int rate) {
-    if (Recording()) {
-        Record("SetScreenMode", {double(width), double(height), double(depth), double(rate)});
-    }
+    Record("SetScreenMode", {double(width), double(height), double(depth), double(rate)});
 }
 void SetWindowClientSize(int width, int height) {
-    if (Recording()) {
-        Record("SetWindowClientSize", {double(width), double(height)});
-    }
+    Record("SetWindowClientSize", {double(width), double(height)});
 }
 int StartPlatform() {
-    if (Recording()) {
-        Record("StartPlatform", {});
-    }
+    Record("StartPlatform", {});
     return Fake().startResult;
 }
 void SelectBackBuffer() {
-    if (Recording()) {
-        Record("SelectBackBuffer", {});
-    }
+    Record("SelectBackBuffer", {});
 }
 int PumpEvents() {
-    if (Recording()) {
-        Record("PumpEvents", {});
-    }
+    Record("PumpEvents", {});
     const int call = Fake().pumpCalls++;
     return Fake().pumpScript ? Fake().pumpScript(call) : 0;
 }
 void PresentBackBuffer() {
-    if (Recording()) {
-        Record("PresentBackBuffer", {});
-    }
+    Record("PresentBackBuffer", {});
 }
 void StopPlatform() {
-    if (Recording()) {
-        Record("StopPlatform", {});
-    }
+    Record("StopPlatform", {});
 }
 void SleepMilliseconds(int milliseconds) {
-    if (Recording()) {
-        Record("SleepMilliseconds", {double(milliseconds)});
-    }
+    Record("SleepMilliseconds", {double(milliseconds)});
     Fake().slept += milliseconds;
 }
 
@@ -290,40 +269,28 @@ void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int sta
 }
 
 bool FileArrived(const char* path) {
-    if (Recording()) {
-        Record("FileArrived", {}, path != nullptr ? path : "");
-    }
+    Record("FileArrived", {}, path);
     const int call = Fake().arrivalCalls++;
     return Fake().arrivalScript ? Fake().arrivalScript(call) : true;
 }
 
 void ShowWaitingForFiles(bool waiting) {
-    if (Recording()) {
-        Record("ShowWaitingForFiles", {waiting ? 1.0 : 0.0});
-    }
+    Record("ShowWaitingForFiles", {waiting ? 1.0 : 0.0});
 }
 
 void PrepareFiles(const char* const* paths, int count) {
-    if (Recording()) {
-        Record("PrepareFiles", {double(count)});
-    }
+    Record("PrepareFiles", {double(count)});
     Fake().preparedFiles.assign(paths, paths + count);
 }
 
 void SetClearColor(int r, int g, int b) {
-    if (Recording()) {
-        Record("SetClearColor", {double(r), double(g), double(b)});
-    }
+    Record("SetClearColor", {double(r), double(g), double(b)});
 }
 void ClearBackBuffer() {
-    if (Recording()) {
-        Record("ClearBackBuffer", {});
-    }
+    Record("ClearBackBuffer", {});
 }
 void SetTransparentColor(int r, int g, int b) {
-    if (Recording()) {
-        Record("SetTransparentColor", {double(r), double(g), double(b)});
-    }
+    Record("SetTransparentColor", {double(r), double(g), double(b)});
 }
 
 int LoadImageFile(const char* path, int flags) {
@@ -331,9 +298,7 @@ int LoadImageFile(const char* path, int flags) {
         return -1;
     }
     const int handle = Load(path, path, Fake().picturePaths);
-    if (Recording()) {
-        Record("LoadImageFile", {double(flags)}, path);
-    }
+    Record("LoadImageFile", {double(flags)}, path);
     return handle;
 }
 
@@ -342,12 +307,10 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
     if (path == nullptr || handles == nullptr) {
         return -1;
     }
-    if (Recording()) {
-        Record("LoadImageTiles",
-               {double(tileCount), double(across), double(down), double(tileWidth),
-                double(tileHeight), double(flags)},
-               path);
-    }
+    Record("LoadImageTiles",
+           {double(tileCount), double(across), double(down), double(tileWidth), double(tileHeight),
+            double(flags)},
+           path);
     bool fails = Fake().failing.count(path) != 0 || tileCount <= 0 || across <= 0 || down <= 0 ||
                  tileWidth <= 0 || tileHeight <= 0 || across > kLargestSide / tileWidth ||
                  down > kLargestSide / tileHeight || tileCount > across * down;
@@ -364,34 +327,26 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
 
 void DrawImageCentered(int x, int y, double scale, double angle, int handle, int transparent,
                        int mirrored) {
-    if (Recording()) {
-        Record("DrawImageCentered", {double(x), double(y), scale, angle, double(handle),
-                                     double(transparent), double(mirrored)});
-    }
+    Record("DrawImageCentered", {double(x), double(y), scale, angle, double(handle),
+                                 double(transparent), double(mirrored)});
     if (Known(Fake().picturePaths, handle) && scale > 0.0) {
         ++Fake().picturesDrawn;
     }
 }
 
 void SetBlend(int mode, int param) {
-    if (Recording()) {
-        Record("SetBlend", {double(mode), double(param)});
-    }
+    Record("SetBlend", {double(mode), double(param)});
     Fake().blendMode = mode == 1 ? 1 : 0;
     Fake().blendParam = std::clamp(param, 0, 255);
 }
 
 void FillRect(int x1, int y1, int x2, int y2, Colour colour, int filled) {
-    if (Recording()) {
-        Record("FillRect",
-               {double(x1), double(y1), double(x2), double(y2), double(colour), double(filled)});
-    }
+    Record("FillRect",
+           {double(x1), double(y1), double(x2), double(y2), double(colour), double(filled)});
 }
 
 void SetTextSize(int size) {
-    if (Recording()) {
-        Record("SetTextSize", {double(size)});
-    }
+    Record("SetTextSize", {double(size)});
     // As the real backend: sizes from 1 to 1024 pixels, anything else leaves the size alone.
     if (size > 0 && size <= 1024) {
         Fake().textSize = size;
@@ -399,9 +354,7 @@ void SetTextSize(int size) {
 }
 
 void PrepareText(int size, const char* characters) {
-    if (Recording()) {
-        Record("PrepareText", {double(size)}, characters);
-    }
+    Record("PrepareText", {double(size)}, characters);
 }
 
 // As a fixed-pitch Japanese gothic: ASCII half the size wide, anything else the whole size.
@@ -427,9 +380,7 @@ void DrawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (Recording()) {
-        Record("DrawTextFormatted", {double(x), double(y), double(colour)}, buffer, format);
-    }
+    Record("DrawTextFormatted", {double(x), double(y), double(colour)}, buffer, format);
 }
 
 // Recorded with their text; scene tests see what a scene reported.
@@ -439,9 +390,7 @@ void Report(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (Recording()) {
-        Record("Report", {}, buffer, format);
-    }
+    Record("Report", {}, buffer, format);
 }
 
 void ReportFatal(const char* format, ...) {
@@ -451,9 +400,7 @@ void ReportFatal(const char* format, ...) {
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     Fake().startFailed = true;
-    if (Recording()) {
-        Record("ReportFatal", {}, buffer, format);
-    }
+    Record("ReportFatal", {}, buffer, format);
 }
 
 bool StartFailed() {
@@ -465,16 +412,12 @@ int LoadSoundFile(const char* path, int voices, int shareWith) {
         return -1;
     }
     const int handle = Load(path, path, Fake().soundPaths);
-    if (Recording()) {
-        Record("LoadSoundFile", {double(voices), double(shareWith)}, path);
-    }
+    Record("LoadSoundFile", {double(voices), double(shareWith)}, path);
     return handle;
 }
 
 int SetSoundLoopPosition(int milliseconds, int handle) {
-    if (Recording()) {
-        Record("SetSoundLoopPosition", {double(milliseconds), double(handle)});
-    }
+    Record("SetSoundLoopPosition", {double(milliseconds), double(handle)});
     if (!Known(Fake().soundPaths, handle) || milliseconds < 0) {
         return -1;
     }
@@ -485,17 +428,13 @@ int SetSoundLoopPosition(int milliseconds, int handle) {
 }
 
 int PlaySoundHandle(int handle, int mode, int fromStart) {
-    if (Recording()) {
-        Record("PlaySoundHandle", {double(handle), double(mode), double(fromStart)},
-               fake::PathOfSound(handle));
-    }
+    Record("PlaySoundHandle", {double(handle), double(mode), double(fromStart)},
+           PathOf(Fake().soundPaths, handle).c_str());
     return Known(Fake().soundPaths, handle) ? 0 : -1;
 }
 
 int StopSoundHandle(int handle) {
-    if (Recording()) {
-        Record("StopSoundHandle", {double(handle)}, fake::PathOfSound(handle));
-    }
+    Record("StopSoundHandle", {double(handle)}, PathOf(Fake().soundPaths, handle).c_str());
     return Known(Fake().soundPaths, handle) ? 0 : -1;
 }
 
@@ -539,16 +478,12 @@ int RandomUpTo(int n) {
         value = Fake().randomSource(n);
     }
     value = std::clamp(value, 0, std::max(n, 0));
-    if (Recording()) {
-        Record("RandomUpTo", {double(n), double(value)});
-    }
+    Record("RandomUpTo", {double(n), double(value)});
     return value;
 }
 
 void SetRandomSeed(std::uint32_t value) {
-    if (Recording()) {
-        Record("SetRandomSeed", {double(value)});
-    }
+    Record("SetRandomSeed", {double(value)});
 }
 
 }  // namespace platform

@@ -8,12 +8,31 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/ahead/decode_ahead.h"
+
 namespace platform::detail {
 
 template <class Made>
 class Parked final {
 public:
     void Put(std::string path, Made made) { kept_.emplace_back(std::move(path), std::move(made)); }
+
+    // The idle work's step: the first file of kind decoded ahead that no load holds, made
+    // (make takes its outcome and gives a std::optional<Made>) and kept. Made nothing, it is
+    // left to its load, which decodes it again and says why it fails. False when no such file
+    // was done.
+    template <class Make>
+    bool MakeNext(DecodeAhead& ahead, DecodeAhead::Kind kind, Make make) {
+        std::string path;
+        DecodeAhead::Outcome outcome;
+        if (ahead.TakeAnyDone(kind, path, outcome) == DecodeAhead::Found::kNo) {
+            return false;
+        }
+        if (std::optional<Made> made = make(outcome)) {
+            Put(std::move(path), std::move(*made));
+        }
+        return true;
+    }
 
     std::optional<Made> Take(const std::string& path) {
         const auto found = std::find_if(kept_.begin(), kept_.end(),

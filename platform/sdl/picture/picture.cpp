@@ -263,23 +263,16 @@ bool WarmUpDrawing() {
 }
 
 bool PrepareNextPicture() {
-    auto& pictures = GetPictures();
     if (GetBackend().renderer == nullptr) {
         return false;
     }
-    std::string path;
-    DecodeAhead::Outcome outcome;
-    if (GetDecodeAhead().TakeAnyDone(DecodeAhead::Kind::kPicture, path, outcome) ==
-        DecodeAhead::Found::kNo) {
-        return false;
-    }
-    std::string reason;
-    const int sheet = AddSheet(std::move(outcome.picture), reason);
-    if (sheet >= 0) {
-        pictures.aheadSheets.Put(std::move(path), sheet);
-    }
-    // A texture that cannot be made now is tried again, and reported, by the load.
-    return true;
+    return GetPictures().aheadSheets.MakeNext(
+        GetDecodeAhead(), DecodeAhead::Kind::kPicture,
+        [](DecodeAhead::Outcome& outcome) -> std::optional<int> {
+            std::string reason;
+            const int sheet = AddSheet(std::move(outcome.picture), reason);
+            return sheet >= 0 ? std::optional<int>(sheet) : std::nullopt;
+        });
 }
 
 }  // namespace detail

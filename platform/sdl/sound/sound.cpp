@@ -317,21 +317,18 @@ bool PrepareNextSound() {
     if (audio.device == Device::kWaiting) {
         return false;
     }
-    std::string path;
-    DecodeAhead::Outcome outcome;
-    if (GetDecodeAhead().TakeAnyDone(DecodeAhead::Kind::kSound, path, outcome) ==
-        DecodeAhead::Found::kNo) {
-        return false;
-    }
-    ReadyBuffer ready{0, outcome.sound.frames, outcome.sound.sampleRate};
-    if (audio.device == Device::kOpen) {
-        ready.buffer = mixer::MakeBuffer(outcome.sound.samples, outcome.sound.sampleRate);
-        if (ready.buffer == 0) {
-            return true;  // the load decodes it again and says why it fails
-        }
-    }
-    audio.ready.Put(std::move(path), ready);
-    return true;
+    return audio.ready.MakeNext(
+        GetDecodeAhead(), DecodeAhead::Kind::kSound,
+        [&audio](DecodeAhead::Outcome& outcome) -> std::optional<ReadyBuffer> {
+            ReadyBuffer ready{0, outcome.sound.frames, outcome.sound.sampleRate};
+            if (audio.device == Device::kOpen) {
+                ready.buffer = mixer::MakeBuffer(outcome.sound.samples, outcome.sound.sampleRate);
+                if (ready.buffer == 0) {
+                    return std::nullopt;
+                }
+            }
+            return ready;
+        });
 }
 
 }  // namespace detail

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sdl/sound/sound_collector.h"
 #include "platform/sdl/system.h"
 
 namespace platform::detail {
@@ -78,56 +79,6 @@ bool HasMpegLengthTag(const Head& head, std::size_t size) {
     }
     return false;
 }
-
-// Gathers decoded frames as stereo, within the budget.
-class Collector final {
-public:
-    explicit Collector(DecodedSound& out) : out_(out) {}
-    // Room for what the file announces.
-    void Expect(std::int64_t announced) {
-        // A damaged header may announce any length: reserve only within the budget.
-        if (announced > 0 && announced <= kLongestSoundFrames) {
-            out_.samples.reserve(static_cast<std::size_t>(announced) * 2);
-        }
-    }
-    // Adds frames of 16-bit samples, mono copied to both sides. False past the budget.
-    bool Add(const std::int16_t* samples, std::size_t frames, int channels) {
-        total_ += static_cast<std::int64_t>(frames);
-        if (total_ > kLongestSoundFrames) {
-            return false;
-        }
-        if (channels == 2) {
-            out_.samples.insert(out_.samples.end(), samples, samples + frames * 2);
-        } else {
-            for (std::size_t i = 0; i < frames; ++i) {
-                out_.samples.push_back(samples[i]);
-                out_.samples.push_back(samples[i]);
-            }
-        }
-        return true;
-    }
-    std::int64_t Total() const { return total_; }
-    // The end of a decode that went ok so far: false, with the reason, for no samples or fewer
-    // than announced (where the announcement is exact); else the sound's length and rate are set.
-    bool Finish(bool ok, bool exactLength, std::int64_t announced, long rate, std::string& why) {
-        if (ok && total_ == 0) {
-            why = "no samples";
-            ok = false;
-        } else if (ok && exactLength && (announced < 0 || total_ < announced)) {
-            why = "truncated";
-            ok = false;
-        }
-        if (ok) {
-            out_.frames = static_cast<int>(total_);
-            out_.sampleRate = static_cast<int>(rate);
-        }
-        return ok;
-    }
-
-private:
-    DecodedSound& out_;
-    std::int64_t total_ = 0;
-};
 
 // ---- MP3 through libmpg123 ----
 
@@ -238,35 +189,68 @@ bool EndsWithLastPage(std::FILE* file) {
 
 // ---- A decoding, a piece at a time ----
 
-struct SoundDecoder::State {
+namespace {
+
+//   kClosed ──Open: an MP3──────────────────▶ kMpeg ───┬──its end, whole────────────▶ kWhole
+//      │   └─Open: an Ogg Vorbis file───────▶ kVorbis ─┤
+//      └──Open: cannot decode it───────────────────────┴──damaged, too long, Stop───▶ kFailed
+enum class State {
+    kClosed,  // not opened
+    kMpeg,    // its MP3 decoder open: Step has more to do
+    kVorbis,  // its Ogg Vorbis decoder open: likewise
+    kWhole,   // the end of the data was reached whole
+    kFailed,  // why says why
+};
+
+}  // namespace
+
+struct SoundDecoder::Decoding {
     std::FILE* file = nullptr;
-    mpg123_handle* mpeg = nullptr;
-    OggVorbis_File ogg{};
-    bool oggOpen = false;
+    State state = State::kClosed;
+    mpg123_handle* mpeg = nullptr;  // while kMpeg
+    OggVorbis_File ogg{};           // while kVorbis
     int channels = 0;
     long rate = 0;
     std::int64_t announced = -1;
     bool exactLength = false;
     DecodedSound out;
     Collector collector{out};
-    bool decoding = false;  // Step has more to do
-    bool ok = false;        // the end of the data was reached whole
     std::string why;
     std::array<std::int16_t, kChunkFrames * 2> chunk{};
+
+    bool Underway() const { return state == State::kMpeg || state == State::kVorbis; }
+
+    // The one place the state moves: leaving kMpeg or kVorbis lets go of that decoder, and
+    // kFailed keeps the reason.
+    void MoveTo(State next, std::string reason = {}) {
+        if (state == State::kMpeg && next != State::kMpeg) {
+            Close(mpeg);
+            mpeg = nullptr;
+        } else if (state == State::kVorbis && next != State::kVorbis) {
+            ov_clear(&ogg);
+        }
+        if (next == State::kFailed) {
+            why = std::move(reason);
+        }
+        state = next;
+    }
 
     // An MP3: its format and, where the file tags it, its exact length.
     void OpenAsMpeg(const Head& head, std::size_t headSize) {
         exactLength = HasMpegLengthTag(head, headSize);
-        mpeg = OpenMpeg(file, rate, channels, why);
+        std::string reason;
+        mpeg = OpenMpeg(file, rate, channels, reason);
         if (mpeg == nullptr) {
+            MoveTo(State::kFailed, std::move(reason));
             return;
         }
+        MoveTo(State::kMpeg);
         announced = exactLength ? mpg123_length(mpeg) : -1;
         if (announced > kLongestSoundFrames) {
-            why = TooLong();
+            MoveTo(State::kFailed, TooLong());
             return;
         }
-        Start();
+        collector.Expect(announced);
     }
 
     void OpenAsVorbis() {
@@ -274,30 +258,25 @@ struct SoundDecoder::State {
         const bool whole = EndsWithLastPage(file);
         const ov_callbacks callbacks{ReadOgg, SeekOgg, nullptr, TellOgg};
         if (ov_open_callbacks(file, &ogg, nullptr, 0, callbacks) != 0) {
-            why = "malformed";
             exactLength = false;
+            MoveTo(State::kFailed, "malformed");
             return;
         }
-        oggOpen = true;
+        MoveTo(State::kVorbis);
         const vorbis_info* info = ov_info(&ogg, -1);
         channels = info != nullptr ? info->channels : 0;
         rate = info != nullptr ? info->rate : 0;
         announced = ov_pcm_total(&ogg, -1);
         if (channels < 1 || channels > 2 || rate <= 0 || rate > INT_MAX) {
-            why = std::to_string(channels) + " channels at " + std::to_string(rate) +
-                  " Hz (mono or stereo only)";
+            MoveTo(State::kFailed, std::to_string(channels) + " channels at " +
+                                       std::to_string(rate) + " Hz (mono or stereo only)");
         } else if (announced > kLongestSoundFrames) {
-            why = TooLong();
+            MoveTo(State::kFailed, TooLong());
         } else if (!whole) {
-            why = "truncated";
+            MoveTo(State::kFailed, "truncated");
         } else {
-            Start();
+            collector.Expect(announced);
         }
-    }
-
-    void Start() {
-        collector.Expect(announced);
-        decoding = true;
     }
 
     void StepMpeg() {
@@ -306,13 +285,13 @@ struct SoundDecoder::State {
             mpg123_read(mpeg, reinterpret_cast<unsigned char*>(chunk.data()), sizeof chunk, &bytes);
         if (!collector.Add(chunk.data(), bytes / (2 * static_cast<std::size_t>(channels)),
                            channels)) {
-            End(false, TooLong());
+            MoveTo(State::kFailed, TooLong());
         } else if (result == MPG123_DONE) {
-            End(true, "");
+            MoveTo(State::kWhole);
         } else if (result == MPG123_NEW_FORMAT) {
-            End(false, "changes its format midway");
+            MoveTo(State::kFailed, "changes its format midway");
         } else if (result != MPG123_OK) {
-            End(false, std::string("undecodable (") + mpg123_strerror(mpeg) + ")");
+            MoveTo(State::kFailed, std::string("undecodable (") + mpg123_strerror(mpeg) + ")");
         }
     }
 
@@ -321,110 +300,104 @@ struct SoundDecoder::State {
         const long bytes = ov_read(&ogg, reinterpret_cast<char*>(chunk.data()),
                                    static_cast<int>(sizeof chunk), 0, 2, 1, &link);
         if (bytes == 0) {
-            End(true, "");
+            MoveTo(State::kWhole);
             return;
         }
         if (bytes < 0) {
-            End(false, bytes == OV_HOLE ? "undecodable (a gap in the data)" : "undecodable");
+            MoveTo(State::kFailed,
+                   bytes == OV_HOLE ? "undecodable (a gap in the data)" : "undecodable");
             return;
         }
         const vorbis_info* now = ov_info(&ogg, link);
         if (now == nullptr || now->channels != channels || now->rate != rate) {
-            End(false, "changes its format midway");
+            MoveTo(State::kFailed, "changes its format midway");
         } else if (!collector.Add(chunk.data(),
                                   static_cast<std::size_t>(bytes) / (2 * std::size_t(channels)),
                                   channels)) {
-            End(false, TooLong());
+            MoveTo(State::kFailed, TooLong());
         }
     }
 
-    void End(bool reached, std::string reason) {
-        decoding = false;
-        ok = reached;
-        why = std::move(reason);
-    }
-
-    ~State() {
-        if (mpeg != nullptr) {
-            Close(mpeg);
-        }
-        if (oggOpen) {
-            ov_clear(&ogg);
-        }
+    ~Decoding() {
+        MoveTo(State::kClosed);
         if (file != nullptr) {
             std::fclose(file);
         }
     }
 };
 
-SoundDecoder::SoundDecoder() : state_(std::make_unique<State>()) {}
+SoundDecoder::SoundDecoder() : decoding_(std::make_unique<Decoding>()) {}
 
 SoundDecoder::~SoundDecoder() = default;
 
 bool SoundDecoder::Open(const char* path) {
-    State& s = *state_;
-    s.file = path != nullptr ? OpenRegularFile(path, s.why) : nullptr;
+    Decoding& d = *decoding_;
+    std::string reason;
+    d.file = path != nullptr ? OpenRegularFile(path, reason) : nullptr;
     if (path == nullptr) {
-        s.why = "no path";
+        reason = "no path";
     }
-    if (s.file == nullptr) {
+    if (d.file == nullptr) {
+        d.MoveTo(State::kFailed, std::move(reason));
         return false;
     }
     long size = -1;
-    if (std::fseek(s.file, 0, SEEK_END) == 0) {
-        size = std::ftell(s.file);
+    if (std::fseek(d.file, 0, SEEK_END) == 0) {
+        size = std::ftell(d.file);
     }
-    std::rewind(s.file);
+    std::rewind(d.file);
     Head head{};
-    const std::size_t headSize = ReadHead(s.file, head);
+    const std::size_t headSize = ReadHead(d.file, head);
     if (size < 0 || size > kLargestSoundFileBytes) {
-        s.why = "too large (" + std::to_string(size) + " bytes)";
+        d.MoveTo(State::kFailed, "too large (" + std::to_string(size) + " bytes)");
     } else if (StartsWith(head, headSize, "OggS")) {
-        s.OpenAsVorbis();
+        d.OpenAsVorbis();
     } else if (HasOtherContainerMark(head, headSize)) {
-        s.why = kNotASound;
+        d.MoveTo(State::kFailed, kNotASound);
     } else {
-        s.OpenAsMpeg(head, headSize);
+        d.OpenAsMpeg(head, headSize);
     }
-    return s.decoding;
+    return d.Underway();
 }
 
 bool SoundDecoder::ExactLength(int& frames, int& sampleRate) const {
-    const State& s = *state_;
-    if (!s.decoding || !s.exactLength || s.announced <= 0) {
+    const Decoding& d = *decoding_;
+    if (!d.Underway() || !d.exactLength || d.announced <= 0) {
         return false;
     }
-    frames = static_cast<int>(s.announced);
-    sampleRate = static_cast<int>(s.rate);
+    frames = static_cast<int>(d.announced);
+    sampleRate = static_cast<int>(d.rate);
     return true;
 }
 
 bool SoundDecoder::Step() {
-    State& s = *state_;
-    if (s.decoding) {
-        s.mpeg != nullptr ? s.StepMpeg() : s.StepVorbis();
+    Decoding& d = *decoding_;
+    if (d.state == State::kMpeg) {
+        d.StepMpeg();
+    } else if (d.state == State::kVorbis) {
+        d.StepVorbis();
     }
-    return s.decoding;
+    return d.Underway();
 }
 
 void SoundDecoder::Stop() {
-    if (state_->decoding) {
-        state_->End(false, "stopped");
+    if (decoding_->Underway()) {
+        decoding_->MoveTo(State::kFailed, "stopped");
     }
 }
 
 bool SoundDecoder::Finish(DecodedSound& out, std::string& reason) {
-    State& s = *state_;
-    std::string why = s.why;
+    Decoding& d = *decoding_;
+    std::string why = d.why;
     const bool ok =
-        s.collector.Finish(s.ok && !s.decoding, s.exactLength, s.announced, s.rate, why);
+        d.collector.Finish(d.state == State::kWhole, d.exactLength, d.announced, d.rate, why);
     if (ok) {
-        out = std::move(s.out);
+        out = std::move(d.out);
     } else {
         out = DecodedSound{};
         reason = why;
     }
-    s.out = DecodedSound{};
+    d.out = DecodedSound{};
     return ok;
 }
 

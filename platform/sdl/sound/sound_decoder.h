@@ -48,8 +48,8 @@ public:
     bool Finish(DecodedSound& out, std::string& reason);
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    struct Decoding;
+    std::unique_ptr<Decoding> decoding_;
 };
 
 // Decodes the whole file (MP3 or Ogg Vorbis) to 16-bit stereo; mono is copied to both sides.
