@@ -20,7 +20,7 @@ shift 2
 # Both engines draw WebGL with Mesa's software renderer.
 install_missing firefox-esr webkit2gtk-driver pulseaudio xvfb libgl1-mesa-dri
 command -v npm >/dev/null || install_missing npm
-[ -d "$here/node_modules/puppeteer-core" ] ||
+[ -d "$here/node_modules/puppeteer-core" ] && [ -d "$here/node_modules/selenium-webdriver" ] ||
     (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 
 work=$(mktemp -d)
@@ -60,4 +60,5 @@ fi
 export PULSE_SERVER=unix:$work/run/sound
 
 minibrowser=$(dpkg -L libwebkit2gtk-4.1-0 | grep '/MiniBrowser$' | head -n 1)
-MARUMICHI_MINIBROWSER=$minibrowser node "$here/engines.js" "$native" "$site" "$@"
+driver=$(command -v WebKitWebDriver)
+MARUMICHI_MINIBROWSER=$minibrowser MARUMICHI_WEBKIT_DRIVER=$driver node "$here/engines.js" "$native" "$site" "$@"
