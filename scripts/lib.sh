@@ -69,21 +69,33 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Runs COMMAND every tenth of a second until it succeeds; false when it has not within SECONDS.
+wait_until() { # SECONDS COMMAND...
+    local tries=$(($1 * 10))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# True once process PID has ended (or never was).
+ended() { # PID
+    ! kill -0 "$1" 2>/dev/null
+}
+
 # Starts an Xvfb display of its own in the background, Xvfb choosing a free number, and exports
 # DISPLAY once it is ready; xvfb_pid is its process. False when it does not start within 10 s.
 # FOLDER receives its log and the number; any further arguments go to Xvfb.
 start_xvfb() { # FOLDER [XVFB-ARGUMENT...]
-    local folder=$1 _
+    local folder=$1
     shift
     rm -f "$folder/display"
     Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp "$@" 3>"$folder/display" \
         2>"$folder/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$folder/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$folder/display" ] || return 1
+    wait_until 10 test -s "$folder/display" || return 1
     DISPLAY=:$(head -n 1 "$folder/display")
     export DISPLAY
 }
@@ -99,13 +111,14 @@ wait_for_window() { # NAME SECONDS
 # The same for a message box of SDL's, which names itself in a way xdotool's search does not read:
 # prints the id of a window captioned exactly CAPTION within SECONDS, else nothing and false.
 wait_for_box() { # CAPTION SECONDS
-    local id _
-    for _ in $(seq $(($2 * 10))); do
-        id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" '$2 == name { print $1; exit }')
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until "$2" box_captioned "$1"
+}
+
+# Prints the id of a window captioned exactly CAPTION; false when there is none.
+box_captioned() { # CAPTION
+    local id
+    id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" '$2 == name { print $1; exit }')
+    [ -n "$id" ] && echo "$id"
 }
 
 # Zips FOLDER/NAME into FOLDER/NAME.zip as the same bytes from every build: modes whatever the

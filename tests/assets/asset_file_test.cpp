@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "app/game_files.h"
+#include "tests/support/test_files.h"
 
 namespace game_files {
 // Test names and failure messages show the file.
@@ -30,11 +30,6 @@ void PrintTo(const GameFile& f, std::ostream* os) {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<unsigned char> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t BigEndian(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -94,7 +89,8 @@ class PictureFileTest : public testing::TestWithParam<GameFile> {};
 
 TEST_P(PictureFileTest, HeaderHasTheSizeAndColourTypeTheGameExpects) {
     const GameFile& f = GetParam();
-    const std::vector<unsigned char> bytes = ReadBytes(f.path);
+    const std::vector<char> read = test_support::ReadBytes(f.path);
+    const std::vector<unsigned char> bytes(read.begin(), read.end());
     ASSERT_GE(bytes.size(), 33u) << f.path << " is missing or truncated";
     const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_TRUE(std::equal(signature, signature + 8, bytes.begin())) << f.path;
@@ -438,9 +434,8 @@ std::vector<fs::path> FilesUnder(const fs::path& root) {
 
 // Exactly the files of the list, the same bytes every time.
 TEST(Generator, TwoRunsWriteTheListedFilesWithIdenticalBytes) {
-    const fs::path base =
-        fs::temp_directory_path() / ("marumichi-assetgen-" + std::to_string(getpid()));
-    const fs::path runs[] = {base / "a", base / "b"};
+    const test_support::ScratchFolder base("assetgen");
+    const fs::path runs[] = {base.Path() / "a", base.Path() / "b"};
     for (const fs::path& dir : runs) {
         const std::string command =
             std::string("\"") + MARUMICHI_ASSETGEN + "\" \"" + dir.string() + "\"";
@@ -459,9 +454,9 @@ TEST(Generator, TwoRunsWriteTheListedFilesWithIdenticalBytes) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(gameFiles, listed);
     for (const fs::path& f : files) {
-        EXPECT_TRUE(ReadBytes(runs[0] / f) == ReadBytes(runs[1] / f)) << f << " differs";
+        EXPECT_TRUE(test_support::ReadBytes(runs[0] / f) == test_support::ReadBytes(runs[1] / f))
+            << f << " differs";
     }
-    fs::remove_all(base);
 }
 
 }  // namespace

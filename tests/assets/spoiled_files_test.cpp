@@ -2,9 +2,7 @@
 // game's own loaders in one process: nothing crashes or hangs, a load that fails gives -1 and one
 // line naming the file, and what failed draws and plays nothing.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +14,7 @@
 #include "platform/picture.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "tests/platform/audio_fixtures.h"
+#include "tests/support/sound_files.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -64,8 +62,8 @@ const char* MustFailWith(Spoil spoil) {
 // An hour of silence in a 1.9 MB Ogg file, made once.
 const std::vector<char>& SoundBomb() {
     static const std::vector<char> bytes = [] {
-        audio_test::TempDir dir;
-        return audio_test::ReadBytes(audio_test::WriteSilenceChain(dir.File("bomb.ogg"), 60));
+        const test_support::ScratchFolder folder("bomb");
+        return ReadBytes(test_support::WriteSilenceChain(folder.File("bomb.ogg"), 60));
     }();
     return bytes;
 }
@@ -76,16 +74,11 @@ std::vector<char> Png(int width, int height) {
 
 // A sound of a few samples in the format the path's ending asks for.
 void WriteTinySound(const fs::path& path) {
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = path.extension() == ".ogg" ? SF_FORMAT_OGG | SF_FORMAT_VORBIS
-                                             : SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    const short samples[20] = {100, -100, 200, -200};
-    sf_writef_short(file, samples, 10);
-    sf_close(file);
+    std::vector<std::int16_t> samples = {100, -100, 200, -200};
+    samples.resize(20);
+    test_support::WriteSound(path.string(),
+                             path.extension() == ".ogg" ? test_support::kOgg : test_support::kMp3,
+                             2, test_support::kRate, samples);
 }
 
 // Writes the spoiled version of original at path.
@@ -158,16 +151,9 @@ void SpoilInto(Spoil spoil, const fs::path& original, const fs::path& path, bool
 
 class SpoiledFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("marumichi-spoiled-" + std::to_string(getpid()));
-        test_support::StartHeadless(platform::HeadlessVideo::kSoft, true);
-    }
-    void TearDown() override {
-        platform::StopPlatform();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path root_;
+    void SetUp() override { test_support::StartHeadless(platform::HeadlessVideo::kSoft, true); }
+    void TearDown() override { platform::StopPlatform(); }
+    const test_support::ScratchFolder folder_{"spoiled"};
 };
 
 TEST_F(SpoiledFiles, EveryFileEveryWay) {
@@ -180,7 +166,7 @@ TEST_F(SpoiledFiles, EveryFileEveryWay) {
             }
             SCOPED_TRACE(std::string(file.path) + " " + Name(spoil));
             // A folder of its own per case, so no earlier load of the path is remembered.
-            const fs::path path = (root_ / Name(spoil) / file.path).lexically_normal();
+            const fs::path path = (folder_.Path() / Name(spoil) / file.path).lexically_normal();
             SpoilInto(spoil, fs::path(file.path), path, picture);
             testing::internal::CaptureStderr();
             int handles[2] = {-1, -1};

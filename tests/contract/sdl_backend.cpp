@@ -1,7 +1,6 @@
 // The contract on the real backend, headless: real files in a folder of the test's own, the
 // offscreen picture, the mixer's books without a device.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/window.h"
 #include "tests/contract/backend.h"
-#include "tests/platform/audio_fixtures.h"
+#include "tests/support/sound_files.h"
 #include "tests/support/test_files.h"
 
 namespace contract {
@@ -29,8 +28,8 @@ public:
     }
     std::string Sound(const std::string& name, int milliseconds) override {
         const std::string path = folder_.File(name + ".ogg");
-        audio_test::WriteSound(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100,
-                               audio_test::Steady(44100 * milliseconds / 1000 * 2, 1000));
+        test_support::WriteSound(path, test_support::kOgg, 2, test_support::kRate,
+                                 test_support::Steady(44100 * milliseconds / 1000 * 2, 1000));
         return path;
     }
     std::string Broken(const std::string& name) override { return folder_.File("missing-" + name); }

@@ -207,7 +207,7 @@ lone_box() {
     local box shown=0
     box=$(wait_for_box Marumichi 15) && shown=1
     [ -n "$box" ] && xdotool key --window "$box" Return
-    for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    wait_until 10 ended "$game" || true
     lone_status=0
     kill -0 "$game" 2>/dev/null && { fail "lone: the box did not close"; kill "$game"; }
     wait "$game" || lone_status=$?

@@ -203,7 +203,7 @@ TEST_F(LoopbackTest, AFailedSoundIsNotDecodedAgain) {
 }
 
 TEST(DecodeSoundFile, RefusesNullAndMoreThanTwoChannels) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     platform::detail::DecodedSound decoded;
     EXPECT_FALSE(platform::detail::DecodeSoundFile(nullptr, decoded));
     const std::string path =
@@ -221,7 +221,7 @@ TEST(DecodeSoundFile, RefusesNullAndMoreThanTwoChannels) {
 // length a whole Ogg stream announces, and, for an MP3 that announces none, the moment its
 // samples pass the budget.
 TEST(DecodeSoundFile, RefusesWhatDecodesPastTheBudget) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string chain = WriteSilenceChain(dir.File("silence.ogg"), 6);
     // Ten seconds of MP3 silence without its length tag, over and over.
     const std::vector<char> mp3 = ReadBytes(WriteSound(
@@ -260,7 +260,7 @@ TEST(DecodeSoundFile, RefusesWhatDecodesPastTheBudget) {
 
 // Decoding ends as soon as it is asked to, without a result.
 TEST(DecodeSoundFile, StopsWhenAsked) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string path = WriteSilenceChain(dir.File("silence.ogg"), 2);
     for (int allowed : {0, 1, 50}) {
         SCOPED_TRACE(allowed);
@@ -277,7 +277,7 @@ TEST(DecodeSoundFile, StopsWhenAsked) {
 
 // A FIFO, a device or a socket in a sound's place is refused at once, never waited on.
 TEST(DecodeSoundFile, RefusesAnythingButARegularFile) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string fifo = dir.File("fifo.ogg");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {

@@ -230,7 +230,7 @@ TEST_F(PlaybackTest, ObserverSeesEveryPlayAndStop) {
 }
 
 TEST(AudioLifetime, StartsAgainAfterEveryStop) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string path =
         WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(500, kLevel));
     for (int round = 0; round < 5; ++round) {
@@ -249,7 +249,7 @@ TEST(AudioLifetime, StartsAgainAfterEveryStop) {
 }
 
 TEST(AudioLifetime, StartingWhileStartedBeginsAfresh) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string path =
         WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(500, kLevel));
     ASSERT_TRUE(platform::detail::StartAudio(true));
@@ -263,7 +263,7 @@ TEST(AudioLifetime, StartingWhileStartedBeginsAfresh) {
 // Whatever the machine has (a sound card, a sound server, nothing, or OpenAL's null output),
 // opening the real output never fails the sound calls.
 TEST(AudioLifetime, RealOutputOpensOrFallsBackToSilence) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string path =
         WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(500, kLevel));
     const bool opened = platform::detail::StartAudio(false);
@@ -297,7 +297,7 @@ TEST(AudioLifetime, OnlyTheRealOutputIsLimited) {
 // Without any device (none could be opened, or none was asked for) the books are kept just the
 // same: loads decode and refuse the same files, handles and names match a run with sound.
 TEST(AudioWithoutDevice, KeepsHandlesNamesAndRefusals) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string steady =
         WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(kRate, kLevel));
     const std::string bad = dir.File("bad.ogg");
@@ -332,7 +332,7 @@ TEST(AudioWithoutDevice, KeepsHandlesNamesAndRefusals) {
 // The replay tool without --audio runs headless without loopback: it must never open the real
 // output, yet keep its books so the trace still names every sound.
 TEST(AudioHeadless, WithoutLoopbackOpensNoDeviceAndStillLoads) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string steady =
         WriteSound(dir.File("steady.ogg"), kOgg, 1, kRate, Steady(kRate / 10, kLevel));
     for (bool loopback : {true, false}) {

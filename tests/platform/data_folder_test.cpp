@@ -3,7 +3,6 @@
 #include "platform/data_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "platform/sdl/data_folder_search.h"
 #include "platform/sdl/system.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -21,13 +21,6 @@ using platform::detail::FirstDataFolder;
 
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("data-folder-test-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     // Folders relative to the root; a name ending in '=' becomes an empty file instead.
     void Make(const std::vector<std::string>& entries) {
         for (const std::string& e : entries) {
@@ -40,7 +33,8 @@ protected:
         }
     }
 
-    fs::path root_;
+    const test_support::ScratchFolder folder_{"data-folder"};
+    const fs::path& root_ = folder_.Path();
 };
 
 struct Case {
@@ -111,8 +105,7 @@ TEST_F(DataFolderTest, PicksTheFirstFolderHoldingImgAndSnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        folder_.Clear();
         Make(c.tree);
         const fs::path exeDir = *c.exeDir ? fs::path(root_.string() + "/" + c.exeDir) : fs::path();
         const fs::path found = FirstDataFolder(DataFolderCandidates(root_ / c.workingDir, exeDir));

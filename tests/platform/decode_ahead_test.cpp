@@ -60,7 +60,7 @@ public:
         return list;
     }
 
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     std::vector<std::string> pictures;
     std::vector<std::string> sounds;
     std::string broken;
@@ -169,7 +169,7 @@ TEST(DecodeAhead, StoppingMidwayLeavesNothingBehind) {
 // any other moment: a loop position past the end is refused and a damaged file gives -1, so the
 // handles never depend on the timing (the window loads the same way).
 TEST(DecodeAhead, ALoadWaitsForItsFileBeingDecoded) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string song =
         WriteSound(dir.File("song.ogg"), kOgg, 2, kRate, Tone(kRate * 8, 2, kRate, 440, 8000));
     std::vector<char> bytes = ReadBytes(song);
@@ -207,7 +207,7 @@ TEST(DecodeAhead, ALoadWaitsForItsFileBeingDecoded) {
 // touch); the sound joins it once they are. What then plays is what plays when the load waits
 // for the whole decoding.
 TEST(DecodeAhead, WithoutThreadsASoundLoadedBeforeTheDeviceArrivesLater) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string song =
         WriteSound(dir.File("song.ogg"), kOgg, 2, kRate, Tone(kRate * 2, 2, kRate, 440, 8000));
     auto& ahead = platform::detail::GetDecodeAhead();
@@ -243,7 +243,7 @@ TEST(DecodeAhead, WithoutThreadsASoundLoadedBeforeTheDeviceArrivesLater) {
 // A file whose start is sound but whose middle is not: its handle was given before that showed,
 // so it stays and plays nothing, the one line is said, and the device still opens.
 TEST(DecodeAhead, ASoundThatFailsAfterItsLoadStaysSilent) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string song =
         WriteSound(dir.File("song.ogg"), kOgg, 2, kRate, Tone(kRate * 4, 2, kRate, 440, 8000));
     std::vector<char> bytes = ReadBytes(song);
@@ -280,7 +280,7 @@ TEST(DecodeAhead, ASoundThatFailsAfterItsLoadStaysSilent) {
 // Without the thread, a sound waiting its turn is taken out of turn, ahead of the files before
 // it; anything else is left to the load, which decodes it as ever.
 TEST(DecodeAhead, ASoundAskedForFirstIsDecodedFirst) {
-    TempDir dir;
+    ScratchFolder dir{"audio"};
     const std::string first =
         WriteSound(dir.File("first.ogg"), kOgg, 2, kRate, Tone(kRate, 2, kRate, 440, 8000));
     const std::string second =

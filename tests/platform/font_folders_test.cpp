@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,10 +73,11 @@ TEST(FontFolders, TheShippedFaceElseOneOfTheSystemsWithOneLine) {
          ""},
         {"nothing", {}, {{"broken.ttf", ""}}, "", ""},
     };
-    const fs::path root = fs::temp_directory_path() / "marumichi-font-folders";
+    const test_support::ScratchFolder scratch("font-folders");
+    const fs::path& root = scratch.Path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root);
+        scratch.Clear();
         for (const char* folder : {"game", "fonts"}) {
             fs::create_directories(root / folder);
             for (const File& f : std::string(folder) == "game" ? c.beside : c.system) {
@@ -102,7 +105,6 @@ TEST(FontFolders, TheShippedFaceElseOneOfTheSystemsWithOneLine) {
             EXPECT_EQ(face.note, standIn + c.note);
         }
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

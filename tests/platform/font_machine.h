@@ -1,13 +1,12 @@
 // A fontconfig setup of a test's own, so that the face the backend finds is the one it tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
+
+#include "tests/support/test_files.h"
 
 namespace font_test {
 
@@ -16,17 +15,10 @@ namespace fs = std::filesystem;
 // Only the fonts linked into one folder, and rules that may send "monospace" to a family.
 class FontMachine final {
 public:
-    explicit FontMachine(const std::string& name) {
-        root_ = fs::temp_directory_path() /
-                ("marumichi-fonts-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(root_);
+    explicit FontMachine(const std::string& name) : folder_("fonts-" + name) {
         fs::create_directories(root_ / "fonts");
     }
-    ~FontMachine() {
-        unsetenv("FONTCONFIG_FILE");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    ~FontMachine() { unsetenv("FONTCONFIG_FILE"); }
     void Add(const fs::path& font) { fs::create_symlink(font, root_ / "fonts" / font.filename()); }
     // Writes the configuration and makes fontconfig read it from now on.
     void Use(const std::string& monospaceFamily = "") {
@@ -44,7 +36,8 @@ public:
     }
 
 private:
-    fs::path root_;
+    test_support::ScratchFolder folder_;
+    const fs::path& root_ = folder_.Path();
 };
 
 }  // namespace font_test

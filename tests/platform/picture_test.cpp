@@ -284,10 +284,8 @@ TEST_F(PictureTest, TilesNeedTheWholeGrid) {
 }
 
 TEST(PictureWithoutVideo, LoadsGiveTheSameHandlesAsWithVideo) {
-    std::string folder = (std::filesystem::temp_directory_path() /
-                          ("marumichi-video-" + std::to_string(getpid()) + "-novideo"))
-                             .string();
-    std::filesystem::create_directories(folder);
+    const test_support::ScratchFolder scratch("novideo");
+    const std::string folder = scratch.Path().string();
     std::vector<std::string> paths;
     for (int i = 0; i < 3; ++i) {
         paths.push_back(folder + "/p" + std::to_string(i) + ".png");
@@ -319,7 +317,6 @@ TEST(PictureWithoutVideo, LoadsGiveTheSameHandlesAsWithVideo) {
     std::vector<int> soft = loadAll(platform::HeadlessVideo::kSoft);
     EXPECT_EQ(none, soft);
     EXPECT_EQ(none, (std::vector<int>{0, -1, 0, 1, 2, 3, 0}));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

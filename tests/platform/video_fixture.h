@@ -5,10 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,26 +44,10 @@ struct Box {
 
 class VideoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : test) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("marumichi-video-" + std::to_string(getpid()) + "-" + test);
-        std::filesystem::create_directories(folder_);
-        test_support::StartHeadless(platform::HeadlessVideo::kSoft, false);
-    }
+    void SetUp() override { test_support::StartHeadless(platform::HeadlessVideo::kSoft, false); }
+    void TearDown() override { platform::StopPlatform(); }
 
-    void TearDown() override {
-        platform::StopPlatform();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return folder_.File(name); }
 
     // pixels: width * height values 0xAARRGGBB; withAlpha false writes an RGB PNG (alpha dropped).
     std::string WritePng(const std::string& name, int width, int height,
@@ -118,7 +100,7 @@ protected:
     const std::vector<std::uint32_t>& Frame() const { return frame_; }
 
 private:
-    std::filesystem::path folder_;
+    test_support::ScratchFolder folder_{"video"};
     std::vector<std::uint32_t> frame_;
 };
 

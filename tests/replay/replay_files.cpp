@@ -3,12 +3,13 @@
 #include <png.h>
 #include <sndfile.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/test_files.h"
 
 namespace replay_test {
 
@@ -38,9 +39,8 @@ std::string OutputFolder(const std::string& testName) {
 
 int RunReplay(const std::vector<std::string>& arguments, std::string* errors, int seconds,
               std::string* output) {
-    const std::string errorFile =
-        (std::filesystem::temp_directory_path() / ("replay-errors-" + std::to_string(::getpid())))
-            .string();
+    const test_support::ScratchFolder folder("replay-run");
+    const std::string errorFile = folder.File("errors");
     std::string command = "cd " + Quote(MARUMICHI_BUILD_DIR) + " && ";
     if (seconds > 0) {
         command += "timeout -k 2 " + std::to_string(seconds) + " ";
@@ -50,7 +50,7 @@ int RunReplay(const std::vector<std::string>& arguments, std::string* errors, in
         command += " " + Quote(a);
     }
     command += " 2>" + Quote(errorFile);
-    const std::string outputFile = errorFile + "-output";
+    const std::string outputFile = folder.File("output");
     if (output != nullptr) {
         command += " >" + Quote(outputFile);
     }
@@ -60,9 +60,7 @@ int RunReplay(const std::vector<std::string>& arguments, std::string* errors, in
     }
     if (output != nullptr) {
         *output = ReadFile(outputFile);
-        std::filesystem::remove(outputFile);
     }
-    std::filesystem::remove(errorFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

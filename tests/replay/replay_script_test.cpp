@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -89,22 +90,20 @@ TEST(ReplayScript, LimitsKeepEveryScriptShortAndFinite) {
 }
 
 TEST(ReplayScript, AFileLargerThanTheLimitIsNotReadToItsEnd) {
-    const std::filesystem::path large =
-        std::filesystem::temp_directory_path() / ("large-script-" + std::to_string(getpid()));
+    const test_support::ScratchFolder folder("large-script");
+    const std::filesystem::path large = folder.Path() / "script.txt";
     std::ofstream(large).close();
     std::filesystem::resize_file(large, std::uintmax_t{1} << 34);  // sparse: takes no room
     replay::Script script;
     std::string error;
     EXPECT_FALSE(replay::LoadScript(large.string(), script, error));
-    std::filesystem::remove(large);
     EXPECT_EQ(error, large.string() + ": larger than 4 MiB; a script is at most that");
 }
 
 TEST(ReplayScript, OnlyRegularFilesAreRead) {
     // Endless, or waiting for a writer for ever: neither is opened for reading.
-    const std::string fifo =
-        (std::filesystem::temp_directory_path() / ("fifo-script-" + std::to_string(getpid())))
-            .string();
+    const test_support::ScratchFolder folder("fifo-script");
+    const std::string fifo = folder.File("script.txt");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {std::string("/dev/zero"), fifo}) {
         replay::Script script;
@@ -112,7 +111,6 @@ TEST(ReplayScript, OnlyRegularFilesAreRead) {
         EXPECT_FALSE(replay::LoadScript(path, script, error));
         EXPECT_EQ(error, path + ": cannot read the script: not a regular file");
     }
-    std::filesystem::remove(fifo);
 }
 
 TEST(ReplayScript, QuotedInputIsShortAndShowsControlBytes) {

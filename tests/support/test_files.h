@@ -1,11 +1,13 @@
-// What the tests of the real backend share: files written on the spot into a folder of the
-// test's own (PNG pictures, raw bytes) and the headless platform they draw into.
+// What the tests of the real backend share: a folder of the test's own, files written on the spot
+// into it (PNG pictures, raw bytes) and the headless platform they draw into. Sound files are
+// written by sound_files.h, which needs libsndfile.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -64,12 +66,16 @@ inline std::vector<char> SolidPngBytes(int width, int height, std::uint32_t colo
                     true);
 }
 
-// A folder of the test's own under the temporary folder, removed with everything in it.
+// A folder of the test's own under the temporary folder, emptied when made and removed with
+// everything in it; several at once in one program each get their own.
 class ScratchFolder final {
 public:
     explicit ScratchFolder(const std::string& what)
         : path_(std::filesystem::temp_directory_path() /
-                ("marumichi-" + what + "-" + std::to_string(getpid()))) {
+                ("marumichi-" + what + "-" + std::to_string(getpid()) + "-" +
+                 std::to_string(made_++))) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
         std::filesystem::create_directories(path_);
     }
     ~ScratchFolder() {
@@ -81,8 +87,14 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // Empty again, as when it was made.
+    void Clear() const {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
 
 private:
+    static inline std::atomic<int> made_{0};
     std::filesystem::path path_;
 };
 

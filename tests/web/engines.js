@@ -12,8 +12,10 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
+const {By, Key, WebDriver} = require('selenium-webdriver');
+const http = require('selenium-webdriver/http');
+const {DriverService} = require('selenium-webdriver/remote');
 const lib = require('./lib');
-const webdriver = require('./webdriver');
 
 const [nativeDir, site, ...wanted] = process.argv.slice(2);
 const ENGINES = ['firefox', 'webkit'];
@@ -25,6 +27,7 @@ if (!nativeDir || !site || !fs.existsSync(path.join(site, 'index.html')) ||
 
 const FIREFOX = process.env.MARUMICHI_FIREFOX || '/usr/bin/firefox-esr';
 const MINIBROWSER = process.env.MARUMICHI_MINIBROWSER;
+const WEBKIT_DRIVER = process.env.MARUMICHI_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const RUN_SEED_NUMBER = 1;   // the same run in every engine
 const PAST_COUNTDOWN = 260;  // game frames into the run scene: the bus steers
 const LOST_AT = 600;         // game frames into the run scene: the graphics are lost there
@@ -84,11 +87,11 @@ async function firefox() {
     };
 }
 
-// WebDriver's keys: the characters the WebDriver standard gives them.
+// WebDriver's keys, as selenium-webdriver names them.
 const WEBDRIVER_KEYS = {
-    ArrowLeft: '\uE012',
-    ArrowRight: '\uE014',
-    Space: '\uE00D',
+    ArrowLeft: Key.ARROW_LEFT,
+    ArrowRight: Key.ARROW_RIGHT,
+    Space: Key.SPACE,
     KeyZ: 'z'
 };
 
@@ -97,30 +100,50 @@ async function webkit() {
     if (MINIBROWSER) {
         options.binary = MINIBROWSER;
     }
-    const session =
-        await webdriver.startSession('WebKitWebDriver', {'webkitgtk:browserOptions': options});
+    // The driver named by its path, so that selenium-webdriver never looks for one of its own.
+    // What it and the browser say is kept for a failure to start.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-webkit-'));
+    const log = fs.openSync(path.join(folder, 'driver.log'), 'w');
+    const service = new DriverService.Builder(WEBKIT_DRIVER)
+                        .setLoopback(true)
+                        .setStdio(['ignore', 'ignore', log])
+                        .build();
+    const driver = WebDriver.createSession(
+        new http.Executor(service.start().then((url) => new http.HttpClient(url))),
+        {'webkitgtk:browserOptions': options}, () => service.kill());
+    let capabilities;
+    try {
+        capabilities = await driver.getCapabilities();
+    } catch (e) {
+        await service.kill();
+        const said = fs.readFileSync(path.join(folder, 'driver.log'), 'utf8').slice(-4000);
+        fs.rmSync(folder, {recursive: true, force: true});
+        throw new Error(`${WEBKIT_DRIVER} gave no session: ${e.message}\n${said}`);
+    } finally {
+        fs.closeSync(log);
+    }
     // Room for the whole canvas and the line of keys under it.
-    await session.call('POST', '/window/rect', {width: 800, height: 900});
-    const element = async (selector) => (await session.call(
-        'POST', '/element', {using: 'css selector', value: selector}))[webdriver.ELEMENT];
+    await driver.manage().window().setRect({width: 800, height: 900});
+    const element = (selector) => driver.findElement(By.css(selector));
     return {
-        name: `WebKitGTK ${session.capabilities.browserVersion}`,
-        open: (url) => session.call('POST', '/url', {url}),
-        evaluate: (fn, ...args) => session.call(
-            'POST', '/execute/sync', {script: `return (${fn}).apply(null, arguments);`, args}),
-        key: (code, down) => session.call('POST', '/actions', {
-            actions: [{
-                type: 'key',
-                id: 'keyboard',
-                actions: [{type: down ? 'keyDown' : 'keyUp', value: WEBDRIVER_KEYS[code]}],
-            }],
-        }),
-        click: async (selector) =>
-            session.call('POST', `/element/${await element(selector)}/click`, {}),
-        shoot: async (selector) => PNG.sync.read(Buffer.from(
-            await session.call('GET', `/element/${await element(selector)}/screenshot`), 'base64')),
+        name: `WebKitGTK ${capabilities.get('browserVersion')}`,
+        open: (url) => driver.get(url),
+        evaluate: (fn, ...args) =>
+            driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args),
+        key: (code, down) => {
+            const actions = driver.actions();
+            const key = WEBDRIVER_KEYS[code];
+            return (down ? actions.keyDown(key) : actions.keyUp(key)).perform();
+        },
+        click: (selector) => element(selector).click(),
+        shoot: async (selector) =>
+            PNG.sync.read(Buffer.from(await element(selector).takeScreenshot(), 'base64')),
         errors: () => [],
-        close: () => session.quit(),
+        close: async () => {
+            // Quitting ends the driver too, even when the session is gone already.
+            await driver.quit().catch(() => {});
+            fs.rmSync(folder, {recursive: true, force: true});
+        },
     };
 }
 

@@ -20,8 +20,9 @@ shift 2
 # Both engines draw WebGL with Mesa's software renderer.
 install_missing firefox-esr webkit2gtk-driver pulseaudio xvfb libgl1-mesa-dri
 command -v npm >/dev/null || install_missing npm
-[ -d "$here/node_modules/puppeteer-core" ] ||
+if [ ! -d "$here/node_modules/puppeteer-core" ] || [ ! -d "$here/node_modules/selenium-webdriver" ]; then
     (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+fi
 
 work=$(mktemp -d)
 pulse=""
@@ -48,11 +49,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=
     -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1 socket=$work/run/sound" \
     2>"$work/pulse.log" &
 pulse=$!
-for _ in $(seq 100); do
-    [ -S "$work/run/sound" ] && break
-    sleep 0.1
-done
-if [ ! -S "$work/run/sound" ]; then
+if ! wait_until 10 test -S "$work/run/sound"; then
     echo "engines.sh: the sound server did not start:" >&2
     cat "$work/pulse.log" >&2
     exit 1
@@ -60,4 +57,5 @@ fi
 export PULSE_SERVER=unix:$work/run/sound
 
 minibrowser=$(dpkg -L libwebkit2gtk-4.1-0 | grep '/MiniBrowser$' | head -n 1)
-MARUMICHI_MINIBROWSER=$minibrowser node "$here/engines.js" "$native" "$site" "$@"
+driver=$(command -v WebKitWebDriver)
+MARUMICHI_MINIBROWSER=$minibrowser MARUMICHI_WEBKIT_DRIVER=$driver node "$here/engines.js" "$native" "$site" "$@"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "platform/window.h"
 
 int main() {

@@ -28,7 +28,7 @@ for round in $(seq "$rounds"); do
         (cd "$(dirname "${games[i]}")" && ALSOFT_DRIVERS=null MARUMICHI_PRESENT_LOG="$tmp/presents" \
             LD_PRELOAD="$tmp/present_clock.so" exec "${games[i]}" 2>/dev/null) &
         game_pid=$!
-        for _ in $(seq 200); do [ -s "$tmp/presents" ] && break; sleep 0.05; done
+        wait_until 10 test -s "$tmp/presents" || true
         first=$(head -n 1 "$tmp/presents" 2>/dev/null || echo "$launch")
         first=${first%% *}  # the time; the frame thread's figures follow it
         kill "$game_pid" && wait "$game_pid" 2>/dev/null || true

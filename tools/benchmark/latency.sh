@@ -12,6 +12,8 @@
 #   moments wanders by about a millisecond from run to run; 200 halve that.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/lib.sh
+. "$here/../../scripts/lib.sh"
 game=$(realpath "${1:-./marumichi}")
 presses=${2:-200}
 [ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
@@ -30,18 +32,14 @@ trap cleanup EXIT
 cc -shared -fPIC -O2 -o "$tmp/latency_shim.so" "$here/latency_shim.c" $(pkg-config --cflags sdl2) -ldl
 cc -O2 -o "$tmp/latency_keys" "$here/latency_keys.c" -lX11 -lXtst
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 800x800x24 -nolisten tcp 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$tmp/display")"
+start_xvfb "$tmp" || { echo "Xvfb did not start" >&2; exit 1; }
 
 (cd "$(dirname "$game")" &&
     MARUMICHI_PRESENT_LOG="$tmp/presents" LD_PRELOAD="$tmp/latency_shim.so" exec "$game") &
 game_pid=$!
 window=$(xdotool search --sync --onlyvisible --name '^Marumichi$' | head -n1)
 xdotool windowfocus --sync "$window"
-while [ ! -s "$tmp/presents" ]; do sleep 0.05; done
+wait_until 30 test -s "$tmp/presents" || { echo "the game presented no frame" >&2; exit 1; }
 sleep 1
 # Past "press any key" to the difficulty choice; then a while for the frame budget to settle.
 xdotool keydown --window "$window" z

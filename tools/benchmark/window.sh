@@ -61,7 +61,7 @@ drive() { # GAME PREFIX
     game_pid=$!
     window=$(wait_for_window '^Marumichi$' 30)
     xdotool windowfocus --sync "$window"
-    while [ ! -s "$out.presents" ]; do sleep 0.05; done
+    wait_until 30 test -s "$out.presents" || { echo "the game presented no frame" >&2; exit 1; }
     sleep 1.5
     tap z
     sleep 0.5

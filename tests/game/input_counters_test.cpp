@@ -1,4 +1,4 @@
-#include "app/input_counters.h"
+#include "game/input_counters.h"
 
 #include <gtest/gtest.h>
 
