@@ -16,6 +16,17 @@
 #include "platform/sdl/system.h"
 #include "platform/window.h"
 
+// What the page is asked, in browser.js.
+extern "C" {
+void ListenForThePlayer();
+int SoundState();
+int PageHidden();
+void ListenForGraphicsLoss();
+int GraphicsContextLost();
+void ShowPageWaiting(int waiting);
+void TellPageOfFrame(int frame, double startMs);
+}
+
 namespace platform::detail {
 
 namespace {
@@ -41,62 +52,6 @@ Loop& GetLoop() {
     static Loop loop;
     return loop;
 }
-
-// Browsers let a page's sound run only once the player has pressed a key, clicked or touched it,
-// and Safari on iPhone only when the sound's context is made, or resumed, inside the handler of
-// that key, click or touch (a touchend, not a touchstart): so the device opens there, in the
-// first one that counts, and a context the browser suspended since is resumed in the next.
-EM_JS(void, ListenForThePlayer, (), {
-    var act = function(event) {
-        if (!event.isTrusted || (navigator.userActivation && !navigator.userActivation.isActive))
-            return;
-        _marumichi_player_acted();
-        if (typeof AL != 'undefined' && AL.currentCtx &&
-            AL.currentCtx.audioCtx.state == 'suspended')
-            AL.currentCtx.audioCtx.resume();
-    };
-    [ 'keydown', 'mousedown', 'pointerup', 'touchend', 'click' ].forEach(
-        function(name) { window.addEventListener(name, act, true); });
-});
-
-EM_JS(int, SoundState, (), {
-    if (typeof AL == 'undefined' || !AL.currentCtx)
-        return 0;
-    var state = AL.currentCtx.audioCtx.state;
-    return state == 'running' ? 2 : state == 'suspended' ? 1 : 0;
-});
-
-EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
-
-// Listened for on the canvas directly: a graphics context let go takes every listener emscripten
-// keeps on its canvas with it. Cancelling the loss asks the browser to give the context back.
-EM_JS(void, ListenForGraphicsLoss, (), {
-    var canvas = Module['canvas'];
-    canvas.addEventListener(
-        'webglcontextlost', function(event) {
-            event.preventDefault();
-            _marumichi_graphics_lost();
-        });
-    canvas.addEventListener(
-        'webglcontextrestored', function() { _marumichi_graphics_given_back(); });
-});
-
-// The context knows at once that it is lost; its event may come an animation frame later.
-EM_JS(int, GraphicsContextLost, (),
-      { return typeof GLctx != 'undefined' && GLctx && GLctx.isContextLost() ? 1 : 0; });
-
-// The page shows how far its loading has got while the game waits for files.
-EM_JS(void, ShowPageWaiting, (int waiting), {
-    if (Module['showWaiting'])
-        Module['showWaiting'](waiting != 0);
-});
-
-// A page that times the game (the input-latency benchmark) hears of every game frame: its number
-// and its start on the page's clock. Nothing listens in play.
-EM_JS(void, TellPageOfFrame, (int frame, double startMs), {
-    if (Module['onGameFrame'])
-        Module['onGameFrame'](frame, startMs);
-});
 
 void Pause(bool hidden, bool blurred) {
     Loop& loop = GetLoop();
@@ -249,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE void marumichi_player_acted() {
 }
 
 EMSCRIPTEN_KEEPALIVE int marumichi_audio_state() {
-    return platform::detail::SoundState();
+    return SoundState();
 }
 
 EMSCRIPTEN_KEEPALIVE void marumichi_graphics_lost() {
