@@ -20,8 +20,9 @@ namespace platform {
 
 namespace {
 bool quitRequested = false;
-void OpenWindow();
-bool DestroyWindow();
+bool OpenWindow();
+void DestroyWindow();
+void ReleaseVideo();
 }  // namespace
 
 namespace detail {
@@ -33,36 +34,52 @@ Backend& GetBackend() {
 
 SDL_Renderer* Renderer() {
     const auto& backend = GetBackend();
-    return backend.graphicsLost || backend.unseenFrame ? nullptr : backend.renderer;
+    return backend.graphics == Graphics::kOpen && !backend.unseenFrame ? backend.renderer : nullptr;
 }
 
-void MakeWaitingWindow() {
-    if (GetBackend().windowPending && !GetBackend().graphicsLost) {
-        OpenWindow();
-    }
-}
-
-void LoseGraphics() {
+void MoveGraphics(GraphicsStep step) {
     auto& backend = GetBackend();
-    if (backend.graphicsLost || !backend.started) {
-        return;
-    }
-    DropPictureTextures();
-    DropGlyphs();
-    // Made anew with the renderer: a page's canvas loses its event handlers with the graphics
-    // context, and a new window listens again.
-    backend.windowPending = DestroyWindow() || backend.windowPending;
-    backend.graphicsLost = true;
-}
-
-void GiveBackGraphics() {
-    auto& backend = GetBackend();
-    if (!backend.graphicsLost) {
-        return;
-    }
-    backend.graphicsLost = false;
-    if (backend.offscreen != nullptr) {
-        backend.renderer = SDL_CreateSoftwareRenderer(backend.offscreen);
+    Graphics& graphics = backend.graphics;
+    switch (step) {
+        case GraphicsStep::kStart:
+            if (graphics == Graphics::kNone) {
+                graphics = backend.headless ? Graphics::kOpen : Graphics::kWaiting;
+            }
+            return;
+        case GraphicsStep::kMake:
+            // A window that failed is not tried again: the game is ending.
+            if (graphics == Graphics::kWaiting && !quitRequested && OpenWindow()) {
+                graphics = Graphics::kOpen;
+            }
+            return;
+        case GraphicsStep::kTakeAway:
+            if (graphics != Graphics::kOpen && graphics != Graphics::kWaiting) {
+                return;
+            }
+            DropPictureTextures();
+            DropGlyphs();
+            // Made anew with the renderer: a page's canvas loses its event handlers with the
+            // graphics context, and a new window listens again.
+            DestroyWindow();
+            graphics = Graphics::kLost;
+            return;
+        case GraphicsStep::kGiveBack:
+            if (graphics != Graphics::kLost) {
+                return;
+            }
+            if (!backend.headless) {
+                graphics = Graphics::kWaiting;
+                return;
+            }
+            if (backend.offscreen != nullptr) {
+                backend.renderer = SDL_CreateSoftwareRenderer(backend.offscreen);
+            }
+            graphics = Graphics::kOpen;
+            return;
+        case GraphicsStep::kStop:
+            ReleaseVideo();
+            graphics = Graphics::kNone;
+            return;
     }
 }
 
@@ -135,15 +152,13 @@ bool StartVideo() {
     SDL_StopTextInput();
     // Without pads the game still runs.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    GetBackend().windowPending = true;
     return true;
 }
 
 // The window and its renderer, accelerated if the system has one. On failure the game ends.
-void OpenWindow() {
+bool OpenWindow() {
     auto& backend = GetBackend();
     auto& settings = GetSettings();
-    backend.windowPending = false;
     // Hidden until its renderer is made: a renderer that needs other window flags makes the
     // window anew, and the player (or a tool that found it by name) would see one vanish.
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -171,7 +186,7 @@ void OpenWindow() {
     if (backend.window == nullptr) {
         ReportFatal("no window can be opened: %s", SDL_GetError());
         quitRequested = true;
-        return;
+        return false;
     }
     backend.renderer = SDL_CreateRenderer(backend.window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -186,7 +201,7 @@ void OpenWindow() {
         backend.window = nullptr;
         ReportFatal("no renderer for the window: %s", why.c_str());
         quitRequested = true;
-        return;
+        return false;
     }
     // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
     // wine a reset on a window not yet shown can hang for good.
@@ -196,26 +211,24 @@ void OpenWindow() {
     }
     detail::ChooseFramePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
+    return true;
 }
 
-// The renderer and the window, where there are any; true when there was a window.
-bool DestroyWindow() {
+// The renderer and the window, where there are any.
+void DestroyWindow() {
     auto& backend = GetBackend();
     if (backend.renderer != nullptr) {
         SDL_DestroyRenderer(backend.renderer);
         backend.renderer = nullptr;
     }
-    if (backend.window == nullptr) {
-        return false;
+    if (backend.window != nullptr) {
+        SDL_DestroyWindow(backend.window);
+        backend.window = nullptr;
     }
-    SDL_DestroyWindow(backend.window);
-    backend.window = nullptr;
-    return true;
 }
 
 void ReleaseVideo() {
     auto& backend = GetBackend();
-    backend.windowPending = false;
     DestroyWindow();
     if (backend.offscreen != nullptr) {
         SDL_FreeSurface(backend.offscreen);
@@ -276,7 +289,8 @@ bool EndRequested() {
         return true;
     }
     const auto& backend = GetBackend();
-    if (!backend.started || backend.headless || Clock::now() < nextLook) {
+    if (backend.graphics == detail::Graphics::kNone || backend.headless ||
+        Clock::now() < nextLook) {
         return false;
     }
     nextLook = Clock::now() + std::chrono::milliseconds(5);
@@ -324,7 +338,7 @@ void SetWindowClientSize(int width, int height) {
 
 int StartPlatform() {
     auto& backend = GetBackend();
-    if (backend.started) {
+    if (detail::Started()) {
         return 0;
     }
     quitRequested = false;
@@ -332,8 +346,7 @@ int StartPlatform() {
         detail::GetDecodeAhead().Stop();
         return -1;
     }
-    backend.started = true;
-    backend.graphicsLost = false;
+    detail::MoveGraphics(detail::GraphicsStep::kStart);
     backend.keepPictures = detail::GraphicsCanBeLost();
     backend.blendMode = 0;
     backend.blendParam = 255;
@@ -357,7 +370,7 @@ void SelectBackBuffer() {
 
 int PumpEvents() {
     auto& backend = GetBackend();
-    if (!backend.started) {
+    if (!detail::Started()) {
         return -1;
     }
     if (!backend.headless) {
@@ -381,7 +394,7 @@ int PumpEvents() {
         // drawn now, before the frame clears the back buffer, the warm-up is never seen, and it
         // keeps its cost from a change of scene.
         detail::StepSounds();
-        detail::MakeWaitingWindow();
+        detail::MoveGraphics(detail::GraphicsStep::kMake);
         detail::WarmUpDrawing();
     }
     bool waited = false;
@@ -400,7 +413,7 @@ int PumpEvents() {
 
 void PresentBackBuffer() {
     auto& backend = GetBackend();
-    if (!backend.started || detail::Renderer() == nullptr) {
+    if (detail::Renderer() == nullptr) {
         return;
     }
     if (backend.headless) {
@@ -411,18 +424,16 @@ void PresentBackBuffer() {
 }
 
 void StopPlatform() {
-    auto& backend = GetBackend();
     detail::GetDecodeAhead().Stop();
-    if (!backend.started) {
+    if (!detail::Started()) {
         return;
     }
     detail::StopAudio();
     detail::StopInput();
     detail::StopText();
     detail::StopPictures();
-    ReleaseVideo();
+    detail::MoveGraphics(detail::GraphicsStep::kStop);
     GetLock().Release();
-    backend.started = false;
 }
 
 void SleepMilliseconds(int milliseconds) {
@@ -430,7 +441,7 @@ void SleepMilliseconds(int milliseconds) {
         return;
     }
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    const bool events = GetBackend().started && SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    const bool events = detail::Started() && SDL_WasInit(SDL_INIT_EVENTS) != 0;
     while (Clock::now() < end) {
         // A close or a signal ends the pause at once; the next PumpEvents then ends the game.
         if (events && QuitPending()) {
@@ -468,7 +479,7 @@ void PrepareFiles(const char* const* paths, int count) {
 
 void UseHeadless(HeadlessVideo video, bool loopbackAudio) {
     auto& backend = GetBackend();
-    if (backend.started) {
+    if (detail::Started()) {
         return;
     }
     backend.headless = true;
@@ -478,7 +489,7 @@ void UseHeadless(HeadlessVideo video, bool loopbackAudio) {
 
 bool ReadVisibleFrame(std::uint32_t* pixels) {
     auto& backend = GetBackend();
-    if (!backend.started || backend.offscreen == nullptr || pixels == nullptr) {
+    if (!detail::Started() || backend.offscreen == nullptr || pixels == nullptr) {
         return false;
     }
     if (backend.renderer != nullptr) {

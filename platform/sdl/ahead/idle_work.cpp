@@ -15,7 +15,7 @@ bool RunIdleWork(std::chrono::steady_clock::time_point until, bool startPause) {
     // need, pictures loaded before there was a renderer, then pictures, sounds and glyphs of
     // scenes still to come.
     StepSounds();
-    MakeWaitingWindow();
+    MoveGraphics(GraphicsStep::kMake);
     bool did = false;
     while (std::chrono::steady_clock::now() < until) {
         const bool piece = MakeNextTexture() || (startPause && WarmUpDrawing()) ||

@@ -340,7 +340,7 @@ int LoadSheet(const char* path) {
 }  // namespace
 
 int LoadImageFile(const char* path, int) {
-    if (!GetBackend().started || path == nullptr) {
+    if (!detail::Started() || path == nullptr) {
         return -1;
     }
     auto& pictures = GetPictures();
@@ -366,7 +366,7 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
         }
         return -1;
     };
-    if (!GetBackend().started || path == nullptr || handles == nullptr || tileCount <= 0 ||
+    if (!detail::Started() || path == nullptr || handles == nullptr || tileCount <= 0 ||
         across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
         across > kLargestSide / tileWidth || down > kLargestSide / tileHeight ||
         tileCount > across * down) {

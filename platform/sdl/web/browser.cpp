@@ -86,10 +86,10 @@ void AnimationFrame(void*) {
         return;
     }
     // Without graphics nothing runs: the game stands where it stood, its sound goes on.
-    if (!GetBackend().graphicsLost && GraphicsContextLost() != 0) {
-        LoseGraphics();
+    if (GraphicsContextLost() != 0) {
+        MoveGraphics(GraphicsStep::kTakeAway);
     }
-    if (loop.hidden || loop.blurred || GetBackend().graphicsLost) {
+    if (loop.hidden || loop.blurred || GetBackend().graphics == Graphics::kLost) {
         return;
     }
     // Below 60 Hz an animation frame may carry two game frames: only the last is drawn.
@@ -208,13 +208,13 @@ EMSCRIPTEN_KEEPALIVE int marumichi_audio_state() {
 }
 
 EMSCRIPTEN_KEEPALIVE void marumichi_graphics_lost() {
-    platform::detail::LoseGraphics();
+    platform::detail::MoveGraphics(platform::detail::GraphicsStep::kTakeAway);
 }
 
 // The next frame makes the renderer, the window and every texture again, and the game goes on
 // from where it stood, nothing caught up.
 EMSCRIPTEN_KEEPALIVE void marumichi_graphics_given_back() {
-    platform::detail::GiveBackGraphics();
+    platform::detail::MoveGraphics(platform::detail::GraphicsStep::kGiveBack);
     platform::detail::GetLoop().gate.Restart();
 }
 
