@@ -49,9 +49,6 @@ struct Backend {
     // Pictures keep their pixels after their textures are made, to make them again once lost
     // graphics are given back.
     bool keepPictures = false;
-    // A game frame run so that the game keeps its time on a display slower than 60 Hz, in the
-    // same displayed frame as the one after it: nothing of it would be seen, so nothing is drawn.
-    bool unseenFrame = false;
 };
 
 Backend& GetBackend();
@@ -61,12 +58,17 @@ inline bool Started() {
     return GetBackend().graphics != Graphics::kNone;
 }
 
-// The renderer to draw with; null when drawing must do nothing.
+// The renderer to draw with; null when drawing must do nothing: not open, or a game frame no one
+// will see (frames.h).
 SDL_Renderer* Renderer();
 
 // The one way the graphics' state moves; a step that does not apply to the state does nothing.
 // A window that cannot be made ends the game (a fatal start-up failure).
 void MoveGraphics(GraphicsStep step);
+
+// Looks at the window system's news without taking any of it off the queue: true once the window
+// was closed or a signal asked the game to end.
+bool QuitPending();
 
 // For a load that waits on a file or decodes it: true once the window was closed or a signal
 // asked the game to end, so that it can give up at once. Looks at the window's news every few

@@ -1,18 +1,15 @@
-// Window, frames and the platform's lifetime; how frames are paced is the system's
-// (system.h).
+// The window, its events and the platform's lifetime; the frames are frames/frames.h's.
 #include "platform/window.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/report.h"
-#include "platform/sdl/ahead/idle_work.h"
+#include "platform/sdl/ahead/decode_ahead.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/frames/frames.h"
 #include "platform/sdl/sound/sound_internal.h"
 #include "platform/sdl/system.h"
 
@@ -34,7 +31,7 @@ Backend& GetBackend() {
 
 SDL_Renderer* Renderer() {
     const auto& backend = GetBackend();
-    return backend.graphics == Graphics::kOpen && !backend.unseenFrame ? backend.renderer : nullptr;
+    return backend.graphics == Graphics::kOpen && FrameSeen() ? backend.renderer : nullptr;
 }
 
 void MoveGraphics(GraphicsStep step) {
@@ -47,8 +44,9 @@ void MoveGraphics(GraphicsStep step) {
             }
             return;
         case GraphicsStep::kMake:
-            // A window that failed is not tried again: the game is ending.
-            if (graphics == Graphics::kWaiting && !quitRequested && OpenWindow()) {
+            // Not when the game is ending: a window that failed is not tried again, and none is
+            // opened for a close or a signal that came first.
+            if (graphics == Graphics::kWaiting && !QuitPending() && OpenWindow()) {
                 graphics = Graphics::kOpen;
             }
             return;
@@ -110,9 +108,6 @@ detail::SingleCopyLock& GetLock() {
 }
 
 using Clock = std::chrono::steady_clock;
-
-// How often a pause looks for a close or a signal.
-constexpr auto kPausePoll = std::chrono::milliseconds(10);
 
 bool StartHeadless() {
     auto& backend = GetBackend();
@@ -203,13 +198,13 @@ bool OpenWindow() {
         quitRequested = true;
         return false;
     }
-    // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
+    // Shown before the pacing is chosen (PaceForNewWindow): turning vsync off resets a Direct3D
+    // device, and under
     // wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
     if (settings.windowed) {
         detail::CheckScreenHoldsWindow(backend.window, settings.clientWidth, settings.clientHeight);
     }
-    detail::ChooseFramePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
     return true;
 }
@@ -257,12 +252,6 @@ bool StartWindowed() {
     return true;
 }
 
-// Looks at the window system's news without taking any of it off the queue.
-bool QuitPending() {
-    SDL_PumpEvents();
-    return quitRequested || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
-}
-
 bool WindowActive() {
     Uint32 flags = SDL_GetWindowFlags(GetBackend().window);
     return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0 &&
@@ -283,14 +272,18 @@ void HandleEvent(const SDL_Event& event) {
 
 namespace detail {
 
+bool QuitPending() {
+    SDL_PumpEvents();
+    return quitRequested || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 bool EndRequested() {
     static Clock::time_point nextLook{};
     if (quitRequested) {
         return true;
     }
     const auto& backend = GetBackend();
-    if (backend.graphics == detail::Graphics::kNone || backend.headless ||
-        Clock::now() < nextLook) {
+    if (!Started() || backend.headless || Clock::now() < nextLook) {
         return false;
     }
     nextLook = Clock::now() + std::chrono::milliseconds(5);
@@ -373,9 +366,6 @@ int PumpEvents() {
     if (!detail::Started()) {
         return -1;
     }
-    if (!backend.headless) {
-        detail::WaitForFrameStart();
-    }
     detail::BeginInputFrame();
     SDL_Event event;
     if (backend.headless) {
@@ -389,14 +379,6 @@ int PumpEvents() {
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
     }
-    if (!quitRequested) {
-        // The sound, the window and the drawing warmed up, if the pause had no time for them:
-        // drawn now, before the frame clears the back buffer, the warm-up is never seen, and it
-        // keeps its cost from a change of scene.
-        detail::StepSounds();
-        detail::MoveGraphics(detail::GraphicsStep::kMake);
-        detail::WarmUpDrawing();
-    }
     bool waited = false;
     while (!quitRequested && detail::HoldsWhileInactive() && !WindowActive()) {
         waited = true;
@@ -405,22 +387,10 @@ int PumpEvents() {
         }
     }
     if (waited) {
-        detail::RestartFramePacing();
+        detail::RestartFrames();
     }
     detail::TakeKeyboard();
     return quitRequested ? -1 : 0;
-}
-
-void PresentBackBuffer() {
-    auto& backend = GetBackend();
-    if (detail::Renderer() == nullptr) {
-        return;
-    }
-    if (backend.headless) {
-        SDL_RenderFlush(backend.renderer);
-        return;
-    }
-    detail::ShowFrame(backend.renderer);
 }
 
 void StopPlatform() {
@@ -434,47 +404,6 @@ void StopPlatform() {
     detail::StopPictures();
     detail::MoveGraphics(detail::GraphicsStep::kStop);
     GetLock().Release();
-}
-
-void SleepMilliseconds(int milliseconds) {
-    if (milliseconds <= 0) {
-        return;
-    }
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    const bool events = detail::Started() && SDL_WasInit(SDL_INIT_EVENTS) != 0;
-    while (Clock::now() < end) {
-        // A close or a signal ends the pause at once; the next PumpEvents then ends the game.
-        if (events && QuitPending()) {
-            return;
-        }
-        const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);
-        if (!detail::RunIdleWork(step, true)) {
-            // Nothing to do until another file is decoded (without threads, by this call).
-            detail::GetDecodeAhead().WaitForProgress(step);
-        }
-    }
-}
-
-void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
-    detail::RunFrameLoop(frame, stop, context, startPauseMs);
-}
-
-bool FileArrived(const char* path) {
-    return path != nullptr && detail::FileArrived(path);
-}
-
-void ShowWaitingForFiles(bool waiting) {
-    detail::ShowWaitingForFiles(waiting);
-}
-
-void PrepareFiles(const char* const* paths, int count) {
-    std::vector<std::string> list;
-    for (int i = 0; paths != nullptr && i < count; ++i) {
-        if (paths[i] != nullptr) {
-            list.emplace_back(paths[i]);
-        }
-    }
-    detail::GetDecodeAhead().Start(list, detail::HasThreads());
 }
 
 void UseHeadless(HeadlessVideo video, bool loopbackAudio) {

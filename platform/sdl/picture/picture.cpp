@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/sdl/ahead/idle_work.h"
+#include "platform/sdl/ahead/decode_ahead.h"
 #include "platform/sdl/ahead/parked.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/load_failure.h"

@@ -59,4 +59,10 @@ mergeInto(LibraryManager.library, {
         if (Module['onGameFrame'])
             Module['onGameFrame'](frame, startMs);
     },
+
+    // The graphics stayed away too long while the page was shown: the page tells the player.
+    TellPageGraphicsGone: function() {
+        if (Module['graphicsGone'])
+            Module['graphicsGone']();
+    },
 });
