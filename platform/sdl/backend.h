@@ -62,6 +62,10 @@ inline bool Started() {
 // will see (frames.h).
 SDL_Renderer* Renderer();
 
+// The video: headless, the drawing target; else a display and its video driver, the window coming
+// later (GraphicsStep::kMake). False, with what was taken let go, when there is none.
+bool StartVideo();
+
 // The one way the graphics' state moves; a step that does not apply to the state does nothing.
 // A window that cannot be made ends the game (a fatal start-up failure).
 void MoveGraphics(GraphicsStep step);

@@ -1,4 +1,5 @@
-// The window, its events and the platform's lifetime; the frames are frames/frames.h's.
+// The window and its events; the frames are frames/frames.h's, the platform's lifetime
+// lifetime.cpp's.
 #include "platform/window.h"
 
 #include <chrono>
@@ -7,10 +8,8 @@
 
 #include "platform/headless.h"
 #include "platform/report.h"
-#include "platform/sdl/ahead/decode_ahead.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/frames/frames.h"
-#include "platform/sdl/sound/sound_internal.h"
 #include "platform/sdl/system.h"
 
 namespace platform {
@@ -102,11 +101,6 @@ Settings& GetSettings() {
     return settings;
 }
 
-detail::SingleCopyLock& GetLock() {
-    static detail::SingleCopyLock lock;
-    return lock;
-}
-
 using Clock = std::chrono::steady_clock;
 
 bool StartHeadless() {
@@ -130,7 +124,7 @@ bool StartHeadless() {
 // What a window needs from the system: a display and its video driver. The window itself and
 // its renderer come later, when there is first something to draw or in the start-up pause:
 // opening a graphics driver takes a while, and nothing is shown before the pause ends anyway.
-bool StartVideo() {
+bool StartDisplay() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportFatal("no window can be opened: %s", SDL_GetError());
         return false;
@@ -150,12 +144,12 @@ bool StartVideo() {
     return true;
 }
 
-// The window and its renderer, accelerated if the system has one. On failure the game ends.
-bool OpenWindow() {
-    auto& backend = GetBackend();
-    auto& settings = GetSettings();
-    // Hidden until its renderer is made: a renderer that needs other window flags makes the
-    // window anew, and the player (or a tool that found it by name) would see one vanish.
+// Hidden until its renderer is made: a renderer that needs other window flags makes the window
+// anew, and the player (or a tool that found it by name) would see one vanish. Made for the
+// renderer's driver at once, so that usually no window is made twice; without OpenGL on the
+// display (no GLX), an ordinary window.
+SDL_Window* CreateWindow() {
+    const auto& settings = GetSettings();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (settings.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
@@ -163,32 +157,45 @@ bool OpenWindow() {
     if (!settings.windowed) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    // Made for the renderer's driver at once, so that usually no window is made twice; without
-    // OpenGL on the display (no GLX), an ordinary window.
     detail::PrepareGraphicsDriver();
+    SDL_Window* window = nullptr;
     SDL_RendererInfo first{};
     if (SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
         SDL_strstr(first.name, "opengl") != nullptr) {
-        backend.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, settings.clientWidth,
-                                          settings.clientHeight, flags | SDL_WINDOW_OPENGL);
+        window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.clientWidth,
+                                  settings.clientHeight, flags | SDL_WINDOW_OPENGL);
     }
-    if (backend.window == nullptr) {
-        backend.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, settings.clientWidth,
-                                          settings.clientHeight, flags);
+    if (window == nullptr) {
+        window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.clientWidth,
+                                  settings.clientHeight, flags);
     }
+    return window;
+}
+
+// Accelerated if the system has it.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) {
+        Report("no accelerated drawing (%s); drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
+// The window and its renderer. On failure the game ends.
+bool OpenWindow() {
+    auto& backend = GetBackend();
+    const auto& settings = GetSettings();
+    backend.window = CreateWindow();
     if (backend.window == nullptr) {
         ReportFatal("no window can be opened: %s", SDL_GetError());
         quitRequested = true;
         return false;
     }
-    backend.renderer = SDL_CreateRenderer(backend.window, -1,
-                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (backend.renderer == nullptr) {
-        Report("no accelerated drawing (%s); drawing in software", SDL_GetError());
-        backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    backend.renderer = CreateRenderer(backend.window);
     if (backend.renderer == nullptr) {
         // The box comes alone, not in front of a window the game cannot draw in.
         const std::string why = SDL_GetError();
@@ -199,8 +206,7 @@ bool OpenWindow() {
         return false;
     }
     // Shown before the pacing is chosen (PaceForNewWindow): turning vsync off resets a Direct3D
-    // device, and under
-    // wine a reset on a window not yet shown can hang for good.
+    // device, and under wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
     if (settings.windowed) {
         detail::CheckScreenHoldsWindow(backend.window, settings.clientWidth, settings.clientHeight);
@@ -235,23 +241,6 @@ void ReleaseVideo() {
     }
 }
 
-// The lock that keeps a second copy from starting, and the video; false, with what was taken let
-// go, when either fails.
-bool StartWindowed() {
-    // A second copy ends and leaves the first alone.
-    if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
-        Report("another copy is already running");
-        detail::ShowOtherCopy();
-        return false;
-    }
-    if (!StartVideo()) {
-        ReleaseVideo();
-        GetLock().Release();
-        return false;
-    }
-    return true;
-}
-
 bool WindowActive() {
     Uint32 flags = SDL_GetWindowFlags(GetBackend().window);
     return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0 &&
@@ -272,6 +261,18 @@ void HandleEvent(const SDL_Event& event) {
 
 namespace detail {
 
+bool StartVideo() {
+    quitRequested = false;
+    if (GetBackend().headless) {
+        return StartHeadless();
+    }
+    if (!StartDisplay()) {
+        ReleaseVideo();
+        return false;
+    }
+    return true;
+}
+
 bool QuitPending() {
     SDL_PumpEvents();
     return quitRequested || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
@@ -291,10 +292,6 @@ bool EndRequested() {
 }
 
 }  // namespace detail
-
-void SetLogFileEnabled(bool) {
-    // Nothing is ever written to disk, log or otherwise.
-}
 
 void SetWindowedMode(bool windowed) {
     GetSettings().windowed = windowed;
@@ -327,34 +324,6 @@ void SetWindowClientSize(int width, int height) {
     if (GetBackend().window != nullptr) {
         SDL_SetWindowSize(GetBackend().window, width, height);
     }
-}
-
-int StartPlatform() {
-    auto& backend = GetBackend();
-    if (detail::Started()) {
-        return 0;
-    }
-    quitRequested = false;
-    if (!(backend.headless ? StartHeadless() : StartWindowed())) {
-        detail::GetDecodeAhead().Stop();
-        return -1;
-    }
-    detail::MoveGraphics(detail::GraphicsStep::kStart);
-    backend.keepPictures = detail::GraphicsCanBeLost();
-    backend.blendMode = 0;
-    backend.blendParam = 255;
-    detail::StartPictures();
-    detail::StartText();
-    detail::StartInput();
-    if (!backend.headless) {
-        detail::OpenDeviceWhenIdle(false);
-    } else if (backend.loopbackAudio) {
-        detail::StartAudio(true);
-    } else {
-        // A headless run without loopback stays silent: no real output device is opened.
-        detail::StopAudio();
-    }
-    return 0;
 }
 
 void SelectBackBuffer() {
@@ -391,29 +360,6 @@ int PumpEvents() {
     }
     detail::TakeKeyboard();
     return quitRequested ? -1 : 0;
-}
-
-void StopPlatform() {
-    detail::GetDecodeAhead().Stop();
-    if (!detail::Started()) {
-        return;
-    }
-    detail::StopAudio();
-    detail::StopInput();
-    detail::StopText();
-    detail::StopPictures();
-    detail::MoveGraphics(detail::GraphicsStep::kStop);
-    GetLock().Release();
-}
-
-void UseHeadless(HeadlessVideo video, bool loopbackAudio) {
-    auto& backend = GetBackend();
-    if (detail::Started()) {
-        return;
-    }
-    backend.headless = true;
-    backend.headlessVideo = video;
-    backend.loopbackAudio = loopbackAudio;
 }
 
 bool ReadVisibleFrame(std::uint32_t* pixels) {
