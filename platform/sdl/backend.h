@@ -14,14 +14,14 @@ constexpr int kVisibleWidth = 480;
 constexpr int kVisibleHeight = 640;
 
 // What the game draws on, moved by MoveGraphics alone:
-//   kNone ──start──▶ kWaiting ──window made──▶ kOpen ──taken away──▶ kLost
-//           └──────(headless)────────────────────▲ ◀──given back (headless)──┘
-//   given back with a window: kWaiting again, for a window made anew; stop: kNone from any.
+//   kNone ─start─▶ kWaiting ─window made─▶ kOpen ─taken away─▶ kLost ─given back─▶ kWaiting
+// Headless there is no window to wait for: start and given back lead to kOpen. Graphics can also
+// be taken away while the window waits; stop leads back to kNone from any state.
 enum class Graphics {
     kNone,     // the platform is not started
     kWaiting,  // started, the window and its renderer still to be made
-    kOpen,  // drawn on: the window's renderer, or headless the offscreen one (none without video)
-    kLost,  // the system took them away: nothing is drawn until they are given back
+    kOpen,     // drawn on: the window's renderer, or headless the offscreen one, if any
+    kLost,     // the system took them away: nothing is drawn until they are given back
 };
 
 enum class GraphicsStep {
