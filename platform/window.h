@@ -19,12 +19,13 @@ int StartPlatform();
 void SelectBackBuffer();
 
 // Handles pending window events: 0 while the game may go on, -1 once it must end (also when the
-// window could not be made: that was reported as a fatal start-up failure). First waits for the
-// next frame's moment, as late as the frame's work allows, so the keys read next are fresh. While
-// the window is inactive it waits here (without spinning) until it is active again or must end.
+// window could not be made: that was reported as a fatal start-up failure). While the window is
+// inactive it waits here (without spinning) until it is active again or must end. Within
+// RunFrames each frame first waits for its moment, as late as the frame's work allows, so the
+// keys read next are fresh.
 int PumpEvents();
 
-// Shows the left 480 x 640 of the back buffer; with PumpEvents, holds the game to 60 frames per
+// Shows the left 480 x 640 of the back buffer; within RunFrames, holds the game to 60 frames per
 // second.
 void PresentBackBuffer();
 

@@ -556,22 +556,12 @@ function keepForOffline() {
 // --- Graphics taken away ------------------------------------------------------------------------
 
 // The game stands still while the browser has taken its graphics (a phone's locked screen, a
-// reset GPU) and goes on when they are given back; only graphics that stay away while the page is
-// shown end it.
-var lostFor = -1;  // milliseconds shown without graphics, -1 with them
-var kLostTooLongMs = 5000;
-canvas.addEventListener('webglcontextlost', function() { lostFor = 0; });
-canvas.addEventListener('webglcontextrestored', function() { lostFor = -1; });
-setInterval(function() {
-    if (lostFor < 0 || document.hidden) {
-        return;
-    }
-    lostFor += 1000;
-    if (lostFor >= kLostTooLongMs) {
-        showSentence('The browser took the graphics away from ' + caption +
-                     ' and has not given them back; reload the page to play again.');
-    }
-}, 1000);
+// reset GPU) and goes on when they are given back; it tells the page when they have stayed away
+// too long while shown.
+function graphicsGone() {
+    showSentence('The browser took the graphics away from ' + caption +
+                 ' and has not given them back; reload the page to play again.');
+}
 
 // --- The game -----------------------------------------------------------------------------------
 
@@ -583,6 +573,7 @@ Module = {
     print: function(text) { console.log(text); },
     printErr: function(text) { console.error(text); },
     instantiateWasm: instantiate,
+    graphicsGone: graphicsGone,
     preRun: [function() {
         Module.addRunDependency('title files');
         titleArrived.then(function(bytes) {

@@ -13,18 +13,34 @@ constexpr int kBackBufferHeight = 640;
 constexpr int kVisibleWidth = 480;
 constexpr int kVisibleHeight = 640;
 
+// What the game draws on, moved by MoveGraphics alone:
+//   kNone ─start─▶ kWaiting ─window made─▶ kOpen ─taken away─▶ kLost ─given back─▶ kWaiting
+// Headless there is no window to wait for: start and given back lead to kOpen. Graphics can also
+// be taken away while the window waits; stop leads back to kNone from any state.
+enum class Graphics {
+    kNone,     // the platform is not started
+    kWaiting,  // started, the window and its renderer still to be made
+    kOpen,     // drawn on: the window's renderer, or headless the offscreen one, if any
+    kLost,     // the system took them away: nothing is drawn until they are given back
+};
+
+enum class GraphicsStep {
+    kStart,     // the platform started
+    kMake,      // the window is made if it waits (the start-up pause, else the first frame)
+    kTakeAway,  // every texture, the renderer and the window are let go
+    kGiveBack,  // they are made again, the textures from the pictures' pixels
+    kStop,      // the platform stops: the video is let go
+};
+
 struct Backend {
-    bool started = false;
     bool headless = false;
     HeadlessVideo headlessVideo = HeadlessVideo::kSoft;
     bool loopbackAudio = false;
 
+    Graphics graphics = Graphics::kNone;
     SDL_Window* window = nullptr;
-    // Null whenever drawing must do nothing (not started, or headless without video), and, with
-    // the window, until they are made (windowPending, MakeWaitingWindow): reach it through
-    // Renderer() to draw.
+    // Held while there is one; reach it through Renderer() to draw.
     SDL_Renderer* renderer = nullptr;
-    bool windowPending = false;
     SDL_Surface* offscreen = nullptr;  // headless drawing target
 
     int blendMode = 0;
@@ -33,27 +49,30 @@ struct Backend {
     // Pictures keep their pixels after their textures are made, to make them again once lost
     // graphics are given back.
     bool keepPictures = false;
-    // The system took the graphics away: nothing is drawn until they are given back.
-    bool graphicsLost = false;
-    // A game frame run so that the game keeps its time on a display slower than 60 Hz, in the
-    // same displayed frame as the one after it: nothing of it would be seen, so nothing is drawn.
-    bool unseenFrame = false;
 };
 
 Backend& GetBackend();
 
-// The renderer to draw with; null when drawing must do nothing.
+// Between StartPlatform and StopPlatform.
+inline bool Started() {
+    return GetBackend().graphics != Graphics::kNone;
+}
+
+// The renderer to draw with; null when drawing must do nothing: not open, or a game frame no one
+// will see (frames.h).
 SDL_Renderer* Renderer();
 
-// The window and its renderer, made now if start-up left them to be made: the start-up pause
-// makes them, or else the first frame, since opening a graphics driver takes a while. On failure
-// the game ends (a fatal start-up failure).
-void MakeWaitingWindow();
+// The video: headless, the drawing target; else a display and its video driver, the window coming
+// later (GraphicsStep::kMake). False, with what was taken let go, when there is none.
+bool StartVideo();
 
-// The system took the graphics away: every texture, the renderer and the window are let go, and
-// nothing is drawn. GiveBackGraphics makes them again, the textures from the pictures' pixels.
-void LoseGraphics();
-void GiveBackGraphics();
+// The one way the graphics' state moves; a step that does not apply to the state does nothing.
+// A window that cannot be made ends the game (a fatal start-up failure).
+void MoveGraphics(GraphicsStep step);
+
+// Looks at the window system's news without taking any of it off the queue: true once the window
+// was closed or a signal asked the game to end.
+bool QuitPending();
 
 // For a load that waits on a file or decodes it: true once the window was closed or a signal
 // asked the game to end, so that it can give up at once. Looks at the window's news every few

@@ -336,13 +336,13 @@ void SetHeldKeys(const std::uint8_t keys[256]) {
         held[i] = keys[i] != 0 ? 1 : 0;
     }
     // The replay tool sets the keys between frames without pumping events.
-    if (GetBackend().started) {
+    if (detail::Started()) {
         detail::TakeKeyboard();
     }
 }
 
 int ReadKeyboard(std::uint8_t keys[256]) {
-    if (!GetBackend().started) {
+    if (!detail::Started()) {
         std::memset(keys, 0, 256);
         return 0;
     }
@@ -351,14 +351,14 @@ int ReadKeyboard(std::uint8_t keys[256]) {
 }
 
 int IsKeyHeld(int scanCode) {
-    if (scanCode < 0 || scanCode > 255 || !GetBackend().started) {
+    if (scanCode < 0 || scanCode > 255 || !detail::Started()) {
         return 0;
     }
     return GetInput().frameKeys[static_cast<std::size_t>(scanCode)] != 0 ? 1 : 0;
 }
 
 int IsAnyInputHeld(int sources) {
-    if (!GetBackend().started) {
+    if (!detail::Started()) {
         return 0;
     }
     if ((sources & kInputKeyboard) != 0) {
@@ -383,7 +383,7 @@ int IsAnyInputHeld(int sources) {
 }
 
 int ReadPad(int padNumber) {
-    if (padNumber < 1 || padNumber > kPadCount || !GetBackend().started) {
+    if (padNumber < 1 || padNumber > kPadCount || !detail::Started()) {
         return 0;
     }
     return detail::PadSlotState(padNumber) |

@@ -45,31 +45,47 @@ std::string SingleCopyName();
 void ShowOtherCopy();
 
 // --- Frames ------------------------------------------------------------------------------------
-// A desktop runs the frames in a loop of its own and paces them itself; a page's frames are the
-// browser's animation frames.
+// The frames are the frame owner's (frames/frames.h); the system gives it these hooks.
 
-// Runs the game's frames: after a start-up pause that ends startPauseMs after the program started
-// (a page's, after it was opened), in which the game's files are prepared, PumpEvents and
-// frame(context) until PumpEvents says the game must end, then stop(context). A desktop returns
-// once the game has ended; a page returns at once.
-void RunFrameLoop(void (*frame)(void* context), void (*stop)(void* context), void* context,
-                  int startPauseMs);
+// Milliseconds on the system's clock, from the program's start (a page's, from its opening).
+double ClockMs();
 
-// Before a frame reads its events: waits for the frame's moment where the system paces frames.
-void WaitForFrameStart();
+// Has the system call displayedFrame at each frame it shows (a page's animation frames) until
+// StopDisplayedFrames, and returns true; false where the system has no such frames (a desktop),
+// and the owner then loops and paces the frames itself.
+bool CallAtDisplayedFrames(void (*displayedFrame)());
+void StopDisplayedFrames();
 
-// Shows what renderer drew, with what the system does around a present.
-void ShowFrame(SDL_Renderer* renderer);
+// Whether a page is shown; a desktop's always is: its window holds the game in PumpEvents while
+// inactive instead (HoldsWhileInactive).
+enum class PageView {
+    kShown,
+    kInBackground,  // shown, but another window has the keys
+    kHidden,
+};
+PageView ViewOfPage();
 
-// The pacing that suits the display of a window just made.
-void ChooseFramePacing(SDL_Renderer* renderer, SDL_Window* window);
+// True once the system took the graphics away, where their context says so before its event (a
+// page's WebGL context); false on a desktop.
+bool GraphicsTakenAway();
+
+// The graphics stayed away too long while shown: a page tells the player to reload.
+void TellGraphicsGone();
+
+// A game frame ran: its number and its displayed frame's start on the system's clock. A page tells
+// whoever times the game (the input-latency benchmark).
+void TellOfGameFrame(int frame, double startMs);
+
+// What pacing suits the display of a window just made (the system may turn vsync off for it).
+struct FramePacing {
+    bool vsyncAt60Hz = false;  // presenting waits for the blank of a 60 Hz display
+    bool vsyncFaster = false;  // it waits for the blank of a faster display
+};
+FramePacing ChooseFramePacing(SDL_Renderer* renderer, SDL_Window* window);
 
 // True where PumpEvents holds the game while its window is inactive; a page's frames stop by
 // themselves while it is hidden or in the background.
 bool HoldsWhileInactive();
-
-// After such a hold: the time away is no frame's cost, and no frame is owed for it.
-void RestartFramePacing();
 
 // A window the screen cannot hold is said in one line where it is cut off (not in a page, which
 // scales its canvas).

@@ -1,27 +1,24 @@
-// Window, frames and the platform's lifetime; how frames are paced is the system's
-// (system.h).
+// The window and its events; the frames are frames/frames.h's, the platform's lifetime
+// lifetime.cpp's.
 #include "platform/window.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/report.h"
-#include "platform/sdl/ahead/idle_work.h"
 #include "platform/sdl/backend.h"
-#include "platform/sdl/sound/sound_internal.h"
+#include "platform/sdl/frames/frames.h"
 #include "platform/sdl/system.h"
 
 namespace platform {
 
 namespace {
 bool quitRequested = false;
-void OpenWindow();
-bool DestroyWindow();
+bool OpenWindow();
+void DestroyWindow();
+void ReleaseVideo();
 }  // namespace
 
 namespace detail {
@@ -33,36 +30,53 @@ Backend& GetBackend() {
 
 SDL_Renderer* Renderer() {
     const auto& backend = GetBackend();
-    return backend.graphicsLost || backend.unseenFrame ? nullptr : backend.renderer;
+    return backend.graphics == Graphics::kOpen && FrameSeen() ? backend.renderer : nullptr;
 }
 
-void MakeWaitingWindow() {
-    if (GetBackend().windowPending && !GetBackend().graphicsLost) {
-        OpenWindow();
-    }
-}
-
-void LoseGraphics() {
+void MoveGraphics(GraphicsStep step) {
     auto& backend = GetBackend();
-    if (backend.graphicsLost || !backend.started) {
-        return;
-    }
-    DropPictureTextures();
-    DropGlyphs();
-    // Made anew with the renderer: a page's canvas loses its event handlers with the graphics
-    // context, and a new window listens again.
-    backend.windowPending = DestroyWindow() || backend.windowPending;
-    backend.graphicsLost = true;
-}
-
-void GiveBackGraphics() {
-    auto& backend = GetBackend();
-    if (!backend.graphicsLost) {
-        return;
-    }
-    backend.graphicsLost = false;
-    if (backend.offscreen != nullptr) {
-        backend.renderer = SDL_CreateSoftwareRenderer(backend.offscreen);
+    Graphics& graphics = backend.graphics;
+    switch (step) {
+        case GraphicsStep::kStart:
+            if (graphics == Graphics::kNone) {
+                graphics = backend.headless ? Graphics::kOpen : Graphics::kWaiting;
+            }
+            return;
+        case GraphicsStep::kMake:
+            // Not when the game is ending: a window that failed is not tried again, and none is
+            // opened for a close or a signal that came first.
+            if (graphics == Graphics::kWaiting && !QuitPending() && OpenWindow()) {
+                graphics = Graphics::kOpen;
+            }
+            return;
+        case GraphicsStep::kTakeAway:
+            if (graphics != Graphics::kOpen && graphics != Graphics::kWaiting) {
+                return;
+            }
+            DropPictureTextures();
+            DropGlyphs();
+            // Made anew with the renderer: a page's canvas loses its event handlers with the
+            // graphics context, and a new window listens again.
+            DestroyWindow();
+            graphics = Graphics::kLost;
+            return;
+        case GraphicsStep::kGiveBack:
+            if (graphics != Graphics::kLost) {
+                return;
+            }
+            if (!backend.headless) {
+                graphics = Graphics::kWaiting;
+                return;
+            }
+            if (backend.offscreen != nullptr) {
+                backend.renderer = SDL_CreateSoftwareRenderer(backend.offscreen);
+            }
+            graphics = Graphics::kOpen;
+            return;
+        case GraphicsStep::kStop:
+            ReleaseVideo();
+            graphics = Graphics::kNone;
+            return;
     }
 }
 
@@ -87,15 +101,7 @@ Settings& GetSettings() {
     return settings;
 }
 
-detail::SingleCopyLock& GetLock() {
-    static detail::SingleCopyLock lock;
-    return lock;
-}
-
 using Clock = std::chrono::steady_clock;
-
-// How often a pause looks for a close or a signal.
-constexpr auto kPausePoll = std::chrono::milliseconds(10);
 
 bool StartHeadless() {
     auto& backend = GetBackend();
@@ -118,7 +124,7 @@ bool StartHeadless() {
 // What a window needs from the system: a display and its video driver. The window itself and
 // its renderer come later, when there is first something to draw or in the start-up pause:
 // opening a graphics driver takes a while, and nothing is shown before the pause ends anyway.
-bool StartVideo() {
+bool StartDisplay() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportFatal("no window can be opened: %s", SDL_GetError());
         return false;
@@ -135,17 +141,15 @@ bool StartVideo() {
     SDL_StopTextInput();
     // Without pads the game still runs.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    GetBackend().windowPending = true;
     return true;
 }
 
-// The window and its renderer, accelerated if the system has one. On failure the game ends.
-void OpenWindow() {
-    auto& backend = GetBackend();
-    auto& settings = GetSettings();
-    backend.windowPending = false;
-    // Hidden until its renderer is made: a renderer that needs other window flags makes the
-    // window anew, and the player (or a tool that found it by name) would see one vanish.
+// Hidden until its renderer is made: a renderer that needs other window flags makes the window
+// anew, and the player (or a tool that found it by name) would see one vanish. Made for the
+// renderer's driver at once, so that usually no window is made twice; without OpenGL on the
+// display (no GLX), an ordinary window.
+SDL_Window* CreateWindow() {
+    const auto& settings = GetSettings();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (settings.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
@@ -153,32 +157,45 @@ void OpenWindow() {
     if (!settings.windowed) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    // Made for the renderer's driver at once, so that usually no window is made twice; without
-    // OpenGL on the display (no GLX), an ordinary window.
     detail::PrepareGraphicsDriver();
+    SDL_Window* window = nullptr;
     SDL_RendererInfo first{};
     if (SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
         SDL_strstr(first.name, "opengl") != nullptr) {
-        backend.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, settings.clientWidth,
-                                          settings.clientHeight, flags | SDL_WINDOW_OPENGL);
+        window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.clientWidth,
+                                  settings.clientHeight, flags | SDL_WINDOW_OPENGL);
     }
-    if (backend.window == nullptr) {
-        backend.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, settings.clientWidth,
-                                          settings.clientHeight, flags);
+    if (window == nullptr) {
+        window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.clientWidth,
+                                  settings.clientHeight, flags);
     }
+    return window;
+}
+
+// Accelerated if the system has it.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) {
+        Report("no accelerated drawing (%s); drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
+// The window and its renderer. On failure the game ends.
+bool OpenWindow() {
+    auto& backend = GetBackend();
+    const auto& settings = GetSettings();
+    backend.window = CreateWindow();
     if (backend.window == nullptr) {
         ReportFatal("no window can be opened: %s", SDL_GetError());
         quitRequested = true;
-        return;
+        return false;
     }
-    backend.renderer = SDL_CreateRenderer(backend.window, -1,
-                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (backend.renderer == nullptr) {
-        Report("no accelerated drawing (%s); drawing in software", SDL_GetError());
-        backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    backend.renderer = CreateRenderer(backend.window);
     if (backend.renderer == nullptr) {
         // The box comes alone, not in front of a window the game cannot draw in.
         const std::string why = SDL_GetError();
@@ -186,36 +203,33 @@ void OpenWindow() {
         backend.window = nullptr;
         ReportFatal("no renderer for the window: %s", why.c_str());
         quitRequested = true;
-        return;
+        return false;
     }
-    // Shown before the pacing is chosen: turning vsync off resets a Direct3D device, and under
-    // wine a reset on a window not yet shown can hang for good.
+    // Shown before the pacing is chosen (PaceForNewWindow): turning vsync off resets a Direct3D
+    // device, and under wine a reset on a window not yet shown can hang for good.
     SDL_ShowWindow(backend.window);
     if (settings.windowed) {
         detail::CheckScreenHoldsWindow(backend.window, settings.clientWidth, settings.clientHeight);
     }
-    detail::ChooseFramePacing(backend.renderer, backend.window);
     SDL_RaiseWindow(backend.window);
+    return true;
 }
 
-// The renderer and the window, where there are any; true when there was a window.
-bool DestroyWindow() {
+// The renderer and the window, where there are any.
+void DestroyWindow() {
     auto& backend = GetBackend();
     if (backend.renderer != nullptr) {
         SDL_DestroyRenderer(backend.renderer);
         backend.renderer = nullptr;
     }
-    if (backend.window == nullptr) {
-        return false;
+    if (backend.window != nullptr) {
+        SDL_DestroyWindow(backend.window);
+        backend.window = nullptr;
     }
-    SDL_DestroyWindow(backend.window);
-    backend.window = nullptr;
-    return true;
 }
 
 void ReleaseVideo() {
     auto& backend = GetBackend();
-    backend.windowPending = false;
     DestroyWindow();
     if (backend.offscreen != nullptr) {
         SDL_FreeSurface(backend.offscreen);
@@ -225,29 +239,6 @@ void ReleaseVideo() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-}
-
-// The lock that keeps a second copy from starting, and the video; false, with what was taken let
-// go, when either fails.
-bool StartWindowed() {
-    // A second copy ends and leaves the first alone.
-    if (!GetLock().Acquire(detail::SingleCopyName().c_str())) {
-        Report("another copy is already running");
-        detail::ShowOtherCopy();
-        return false;
-    }
-    if (!StartVideo()) {
-        ReleaseVideo();
-        GetLock().Release();
-        return false;
-    }
-    return true;
-}
-
-// Looks at the window system's news without taking any of it off the queue.
-bool QuitPending() {
-    SDL_PumpEvents();
-    return quitRequested || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 bool WindowActive() {
@@ -270,13 +261,30 @@ void HandleEvent(const SDL_Event& event) {
 
 namespace detail {
 
+bool StartVideo() {
+    quitRequested = false;
+    if (GetBackend().headless) {
+        return StartHeadless();
+    }
+    if (!StartDisplay()) {
+        ReleaseVideo();
+        return false;
+    }
+    return true;
+}
+
+bool QuitPending() {
+    SDL_PumpEvents();
+    return quitRequested || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 bool EndRequested() {
     static Clock::time_point nextLook{};
     if (quitRequested) {
         return true;
     }
     const auto& backend = GetBackend();
-    if (!backend.started || backend.headless || Clock::now() < nextLook) {
+    if (!Started() || backend.headless || Clock::now() < nextLook) {
         return false;
     }
     nextLook = Clock::now() + std::chrono::milliseconds(5);
@@ -284,10 +292,6 @@ bool EndRequested() {
 }
 
 }  // namespace detail
-
-void SetLogFileEnabled(bool) {
-    // Nothing is ever written to disk, log or otherwise.
-}
 
 void SetWindowedMode(bool windowed) {
     GetSettings().windowed = windowed;
@@ -322,46 +326,14 @@ void SetWindowClientSize(int width, int height) {
     }
 }
 
-int StartPlatform() {
-    auto& backend = GetBackend();
-    if (backend.started) {
-        return 0;
-    }
-    quitRequested = false;
-    if (!(backend.headless ? StartHeadless() : StartWindowed())) {
-        detail::GetDecodeAhead().Stop();
-        return -1;
-    }
-    backend.started = true;
-    backend.graphicsLost = false;
-    backend.keepPictures = detail::GraphicsCanBeLost();
-    backend.blendMode = 0;
-    backend.blendParam = 255;
-    detail::StartPictures();
-    detail::StartText();
-    detail::StartInput();
-    if (!backend.headless) {
-        detail::OpenDeviceWhenIdle(false);
-    } else if (backend.loopbackAudio) {
-        detail::StartAudio(true);
-    } else {
-        // A headless run without loopback stays silent: no real output device is opened.
-        detail::StopAudio();
-    }
-    return 0;
-}
-
 void SelectBackBuffer() {
     // Drawing always goes to the back buffer.
 }
 
 int PumpEvents() {
     auto& backend = GetBackend();
-    if (!backend.started) {
+    if (!detail::Started()) {
         return -1;
-    }
-    if (!backend.headless) {
-        detail::WaitForFrameStart();
     }
     detail::BeginInputFrame();
     SDL_Event event;
@@ -376,14 +348,6 @@ int PumpEvents() {
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
     }
-    if (!quitRequested) {
-        // The sound, the window and the drawing warmed up, if the pause had no time for them:
-        // drawn now, before the frame clears the back buffer, the warm-up is never seen, and it
-        // keeps its cost from a change of scene.
-        detail::StepSounds();
-        detail::MakeWaitingWindow();
-        detail::WarmUpDrawing();
-    }
     bool waited = false;
     while (!quitRequested && detail::HoldsWhileInactive() && !WindowActive()) {
         waited = true;
@@ -392,93 +356,15 @@ int PumpEvents() {
         }
     }
     if (waited) {
-        detail::RestartFramePacing();
+        detail::RestartFrames();
     }
     detail::TakeKeyboard();
     return quitRequested ? -1 : 0;
 }
 
-void PresentBackBuffer() {
-    auto& backend = GetBackend();
-    if (!backend.started || detail::Renderer() == nullptr) {
-        return;
-    }
-    if (backend.headless) {
-        SDL_RenderFlush(backend.renderer);
-        return;
-    }
-    detail::ShowFrame(backend.renderer);
-}
-
-void StopPlatform() {
-    auto& backend = GetBackend();
-    detail::GetDecodeAhead().Stop();
-    if (!backend.started) {
-        return;
-    }
-    detail::StopAudio();
-    detail::StopInput();
-    detail::StopText();
-    detail::StopPictures();
-    ReleaseVideo();
-    GetLock().Release();
-    backend.started = false;
-}
-
-void SleepMilliseconds(int milliseconds) {
-    if (milliseconds <= 0) {
-        return;
-    }
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    const bool events = GetBackend().started && SDL_WasInit(SDL_INIT_EVENTS) != 0;
-    while (Clock::now() < end) {
-        // A close or a signal ends the pause at once; the next PumpEvents then ends the game.
-        if (events && QuitPending()) {
-            return;
-        }
-        const Clock::time_point step = std::min(end, Clock::now() + kPausePoll);
-        if (!detail::RunIdleWork(step, true)) {
-            // Nothing to do until another file is decoded (without threads, by this call).
-            detail::GetDecodeAhead().WaitForProgress(step);
-        }
-    }
-}
-
-void RunFrames(void (*frame)(void*), void (*stop)(void*), void* context, int startPauseMs) {
-    detail::RunFrameLoop(frame, stop, context, startPauseMs);
-}
-
-bool FileArrived(const char* path) {
-    return path != nullptr && detail::FileArrived(path);
-}
-
-void ShowWaitingForFiles(bool waiting) {
-    detail::ShowWaitingForFiles(waiting);
-}
-
-void PrepareFiles(const char* const* paths, int count) {
-    std::vector<std::string> list;
-    for (int i = 0; paths != nullptr && i < count; ++i) {
-        if (paths[i] != nullptr) {
-            list.emplace_back(paths[i]);
-        }
-    }
-    detail::GetDecodeAhead().Start(list, detail::HasThreads());
-}
-
-void UseHeadless(HeadlessVideo video, bool loopbackAudio) {
-    auto& backend = GetBackend();
-    if (backend.started) {
-        return;
-    }
-    backend.headless = true;
-    backend.headlessVideo = video;
-    backend.loopbackAudio = loopbackAudio;
-}
-
 bool ReadVisibleFrame(std::uint32_t* pixels) {
     auto& backend = GetBackend();
-    if (!backend.started || backend.offscreen == nullptr || pixels == nullptr) {
+    if (!detail::Started() || backend.offscreen == nullptr || pixels == nullptr) {
         return false;
     }
     if (backend.renderer != nullptr) {

@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/picture.h"
-#include "platform/sdl/ahead/idle_work.h"
+#include "platform/sdl/ahead/decode_ahead.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sound/sound_internal.h"
 #include "platform/sound.h"

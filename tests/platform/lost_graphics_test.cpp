@@ -48,7 +48,7 @@ TEST_F(LostGraphicsTest, EverythingDrawsAsBeforeOnceGivenBack) {
     Capture();
     const std::vector<std::uint32_t> before = Frame();
 
-    platform::detail::LoseGraphics();
+    platform::detail::MoveGraphics(platform::detail::GraphicsStep::kTakeAway);
     platform::SetClearColor(255, 255, 255);
     platform::ClearBackBuffer();
     DrawScene(keyed, own);
@@ -59,7 +59,7 @@ TEST_F(LostGraphicsTest, EverythingDrawsAsBeforeOnceGivenBack) {
         platform::LoadImageFile(WriteSolidPng("late.png", 8, 8, Argb(0, 255, 0)).c_str(), 0);
     ASSERT_GE(late, 0);
 
-    platform::detail::GiveBackGraphics();
+    platform::detail::MoveGraphics(platform::detail::GraphicsStep::kGiveBack);
     DrawScene(keyed, own);
     Capture();
     EXPECT_EQ(Frame(), before);

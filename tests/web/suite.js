@@ -727,6 +727,28 @@ const pageTests = [
     ],
 
     [
+        'graphics lost for good: after 5 s shown the page asks for a reload, and no frame runs',
+        async () => {
+            const game = await lib.openGame(browser, url);
+            const page = game.page;
+            await lib.waitForTitle(page, 20000);
+            const lostAt = await page.evaluate(lib.loseGraphics);
+            const from = Date.now();
+            await sleep(4000);
+            assert.strictEqual(await sentence(page), null, 'the sentence came within 4 s');
+            let told = null;
+            while (!told && Date.now() - from < 10000) {
+                await sleep(100);
+                told = await sentence(page);
+            }
+            assert(told && told.includes('took the graphics away'), `no sentence: ${told}`);
+            assert.strictEqual(await lib.frameCount(page), lostAt, 'frames ran without graphics');
+            await page.close();
+            return `the sentence ${Date.now() - from} ms after the loss`;
+        }
+    ],
+
+    [
         'a page frozen for 30 s goes on with at most one game frame passed, and no burst',
         async () => {
             const page = await quietTitle(browser);

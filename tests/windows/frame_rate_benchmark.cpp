@@ -1,6 +1,10 @@
-// The game's own frames in a real window, paced as the game paces them, for ten seconds: prints
+// The game's own frames in a real window, run and paced by RunFrames, for ten seconds: prints
 // the frames per second held and the spread of the frame times. Run from the folder that holds
 // img/ and snd/, with the window given the focus.
+// The program's own main, not SDL's.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,21 +13,40 @@
 #include "game/game.h"
 #include "platform/window.h"
 
-int main() {
-    constexpr int kFrames = 600;
+namespace {
+
+constexpr int kFrames = 600;
+
+using Clock = std::chrono::steady_clock;
+
+struct Benchmark {
     Game game;
-    if (!StartGame(game)) {
+    std::vector<Clock::time_point> presents;
+};
+
+}  // namespace
+
+int main() {
+    Benchmark benchmark;
+    benchmark.presents.reserve(kFrames + 1);
+    if (!StartGame(benchmark.game)) {
         std::fprintf(stderr, "frame_rate_benchmark: the platform could not be started\n");
         return 1;
     }
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::time_point> presents;
-    presents.reserve(kFrames + 1);
-    while (static_cast<int>(presents.size()) <= kFrames && platform::PumpEvents() == 0) {
-        RunFrame(game);
-        presents.push_back(Clock::now());
-    }
-    StopGame(game);
+    platform::RunFrames(
+        [](void* context) {
+            auto& b = *static_cast<Benchmark*>(context);
+            RunFrame(b.game);
+            b.presents.push_back(Clock::now());
+            if (static_cast<int>(b.presents.size()) > kFrames) {
+                // As if the window were closed: the frames end at the next PumpEvents.
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        },
+        [](void* context) { StopGame(static_cast<Benchmark*>(context)->game); }, &benchmark, 0);
+    const std::vector<Clock::time_point>& presents = benchmark.presents;
     if (presents.size() < 2) {
         std::fprintf(stderr, "frame_rate_benchmark: the window was closed\n");
         return 1;

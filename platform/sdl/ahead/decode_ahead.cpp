@@ -2,6 +2,11 @@
 
 namespace platform::detail {
 
+DecodeAhead& GetDecodeAhead() {
+    static DecodeAhead decodeAhead;
+    return decodeAhead;
+}
+
 void DecodeAhead::Start(const std::vector<std::string>& paths, bool onThread) {
     Stop();
     list_.Reset(paths);

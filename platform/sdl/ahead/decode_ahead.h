@@ -58,4 +58,7 @@ private:
     std::unique_ptr<DecodeWay> way_;  // null until started
 };
 
+// The files the game said it will load, decoded ahead of their loads.
+DecodeAhead& GetDecodeAhead();
+
 }  // namespace platform::detail

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/sdl/ahead/idle_work.h"
+#include "platform/sdl/ahead/decode_ahead.h"
 #include "platform/sdl/ahead/parked.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/load_failure.h"
@@ -333,7 +333,7 @@ int LoadSheet(const char* path) {
 }  // namespace
 
 int LoadImageFile(const char* path, int) {
-    if (!GetBackend().started || path == nullptr) {
+    if (!detail::Started() || path == nullptr) {
         return -1;
     }
     auto& pictures = GetPictures();
@@ -359,7 +359,7 @@ int LoadImageTiles(const char* path, int tileCount, int across, int down, int ti
         }
         return -1;
     };
-    if (!GetBackend().started || path == nullptr || handles == nullptr || tileCount <= 0 ||
+    if (!detail::Started() || path == nullptr || handles == nullptr || tileCount <= 0 ||
         across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
         across > kLargestSide / tileWidth || down > kLargestSide / tileHeight ||
         tileCount > across * down) {

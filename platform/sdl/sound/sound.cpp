@@ -14,7 +14,7 @@
 
 #include "platform/headless.h"
 #include "platform/report.h"
-#include "platform/sdl/ahead/idle_work.h"
+#include "platform/sdl/ahead/decode_ahead.h"
 #include "platform/sdl/ahead/parked.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/load_failure.h"

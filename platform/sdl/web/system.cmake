@@ -15,3 +15,8 @@ target_link_options(marumichi_web_libraries INTERFACE ${MM_STATIC_LDFLAGS} -lope
 set(PLATFORM_LIBRARIES marumichi_web_libraries)
 # The page's files are in emscripten's file system, which answers open and fstat as Linux does.
 set(PLATFORM_BORROWED_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../linux/regular_file.cpp)
+# What the game asks of the page, in JavaScript beside browser.cpp.
+target_link_options(marumichi_web_libraries INTERFACE
+                    "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/browser.js")
+set_property(TARGET marumichi_web_libraries APPEND PROPERTY INTERFACE_LINK_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/browser.js)
