@@ -1,7 +1,8 @@
-// The page around the game: asks for the game's code and its files from its first line, the
-// title's first and the rest while the title shows; checks what the browser offers; starts the
-// game once the title's files are in; keeps the files for play without a network; and says in a
-// sentence whatever stops the game, the details going to the console.
+// The page around the game: fetches the game's code and its files from its first statement (the
+// same requests index.html's preloads made while the page was read), the title's first and the
+// rest while the title shows; checks what the browser offers; starts the game once the title's
+// files are in; keeps the files for play without a network; and says in a sentence whatever
+// stops the game, the details going to the console.
 import {fetchWasm, runScript} from './code.js?v=@BUILD@';
 import {Download} from './download.js?v=@BUILD@';
 import {Pack} from './pack.js?v=@BUILD@';

@@ -60,11 +60,15 @@ def main():
         data = fill((templates / name).read_text()).encode()
         (site / name).write_bytes(data)
         hashes[name] = integrity(data)
-    preloads = '\n'.join(f'<link rel="modulepreload" href="{name}?v={build}" integrity="{hashes[name]}">'
-                         for name in modules if name not in (ENTRY, FALLBACK))
     files = {'code': checked('marumichi.js'), 'wasm': checked('marumichi.wasm'), 'packs': packs}
+    # Asked for while the page is read, before its modules run: the modules it imports, and the
+    # files the title needs, which the modules then fetch (the same request, so the same answer).
+    preloads = [f'<link rel="modulepreload" href="{name}?v={build}" integrity="{hashes[name]}">'
+                for name in modules if name not in (ENTRY, FALLBACK)]
+    preloads += [f'<link rel="preload" href="{name}?v={build}" as="fetch" crossorigin>'
+                 for name in ('marumichi.wasm', 'marumichi.js', packs[0]['file'])]
     index = fill((templates / 'index.html').read_text())
-    index = index.replace('@MODULES@', preloads)
+    index = index.replace('@PRELOADS@', '\n'.join(preloads))
     for name in (ENTRY, FALLBACK):
         index = index.replace(f'@INTEGRITY:{name}@', hashes[name])
     index = index.replace('@FILES@', json.dumps(files, separators=(',', ':')))

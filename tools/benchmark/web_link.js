@@ -76,7 +76,7 @@ async function line(label, cutPacks) {
     const sent = (key) => PACKS.map((p, i) => median(visits.map((v) => v[key][i]))).join(' + ');
     console.log(
         `  ${label.padEnd(30)}${figure('title').padStart(22)}${figure('run').padStart(22)}` +
-        `${sent('page').padStart(20)}${sent('worker').padStart(20)}`);
+        `${sent('page').padStart(30)}${sent('worker').padStart(30)}`);
 }
 
 (async () => {
@@ -92,7 +92,7 @@ async function line(label, cutPacks) {
         `sent for the page and for the service worker after (${sizes})`);
     console.log(
         `  ${''.padEnd(30)}${'title'.padStart(22)}${'run'.padStart(22)}` +
-        `${'page\'s packs'.padStart(20)}${'worker\'s'.padStart(20)}`);
+        `${'page\'s packs'.padStart(30)}${'worker\'s'.padStart(30)}`);
     await line('clean link', false);
     await line('each pack cut once, half way', true);
 })().catch((e) => {
