@@ -694,16 +694,23 @@ const pageTests = [
     [
         'the title music comes after the title: it plays once it and the first key are both in',
         async () => {
-            // Every buffer the game's sound starts, by its length: the music is the only long one.
+            // Every buffer the game's sound starts, by its length (the music is the only long one)
+            // and where its loop resumes.
             const noteSources = () => {
                 window.startedSeconds = [];
                 const start = AudioBufferSourceNode.prototype.start;
                 AudioBufferSourceNode.prototype.start = function(...args) {
                     window.startedSeconds.push(this.buffer ? this.buffer.duration : 0);
+                    if (this.buffer && this.buffer.duration > 20) {
+                        window.musicLoop = this.loop ? this.loopStart : null;
+                    }
                     return start.apply(this, args);
                 };
             };
             const music = () => window.startedSeconds.filter((s) => s > 20).length;
+            const header = fs.readFileSync(path.join(__dirname, '../../app/game_files.h'), 'utf8');
+            const loopSeconds =
+                Number(/kTitleMusic\{[^}]*\.loopMilliseconds = (\d+)/.exec(header)[1]) / 1000;
             const notes = [];
             for (const order of ['key first', 'music first']) {
                 let release;
@@ -744,7 +751,12 @@ const pageTests = [
                     () => window.startedSeconds.some((s) => s > 20), {timeout: 20000});
                 const scene = await lib.scene(page);
                 assert.strictEqual(scene, SCENE.title, `${order}: the title went on`);
-                notes.push(`${order}: title at ${title.toFixed(0)} ms, then the music`);
+                // Looped where the game's list of files says, as when it comes with the title.
+                const loop = await page.evaluate(() => window.musicLoop);
+                assert(loop !== null && Math.abs(loop - loopSeconds) < 0.01,
+                       `${order}: the music loops from ${loop} s`);
+                notes.push(`${order}: title at ${title.toFixed(0)} ms, then the music, looped from ${
+                    loop.toFixed(2)} s`);
                 await page.close();
             }
             return notes.join('; ');
