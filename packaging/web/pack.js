@@ -1,8 +1,8 @@
 // One pack of the game's files (the title's, its music, the run's): fetched when the page asks,
 // held once checked, and put into the game's file system once the game can take it.
 //
-//   asked ──fetch()──▶ fetching ──whole, as built──▶ arrived ──game ready──▶ installed
-//                         └──────────────────failed──────────────────────────────┘ (or stopped)
+//   asked ──fetch()──▶ fetching ──whole, as built──▶ arrived ──installInto()──▶ installed
+//   fetching ──its download failed──▶ failed;   any but installed or failed ──stop()──▶ stopped
 import {Download} from './download.js?v=@BUILD@';
 
 export class Pack {
@@ -39,7 +39,7 @@ export class Pack {
         if (this.state !== 'asked') {
             return this.installed;
         }
-        this.state = 'fetching';
+        this.advance('fetching');
         this.download = new Download(this.built, this.url(this.built.file), this.onChange);
         this.download.done.then(
             (bytes) => {
