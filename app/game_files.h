@@ -51,6 +51,9 @@ struct GameFile {
     double maxSeconds = 0.0;
     int loopMilliseconds = -1;  // where looped play resumes; -1: played once
     Loudness loudness = Loudness::kNone;
+    // Its scene starts without it: a page brings it after the scene's first frame, and the scene
+    // plays it once it is in. Music, which no browser sounds before the player's first tap.
+    bool late = false;
 };
 
 // ---- The title ----
@@ -69,7 +72,8 @@ inline constexpr GameFile kTitleMusic{.path = "./snd/KWZc2.ogg",
                                       .minSeconds = 30.0,
                                       .maxSeconds = 60.0,
                                       .loopMilliseconds = 2400,
-                                      .loudness = Loudness::kMusic};
+                                      .loudness = Loudness::kMusic,
+                                      .late = true};
 inline constexpr GameFile kTitleArt{.path = "./img/title/title.png",
                                     .what = "TitleArt",
                                     .kind = Kind::kPicture,

@@ -11,7 +11,8 @@ function(marumichi_web_page target)
     # allocates nothing in its frames.
     target_link_options(${target} PRIVATE
         -Oz -sMALLOC=emmalloc -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-        -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1
+        -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1 -sDYNAMIC_EXECUTION=0
+        -sTEXTDECODER=2
         "-sEXPORTED_FUNCTIONS=_main,_marumichi_frame_count,_marumichi_scene,_marumichi_bus_x,_marumichi_run_state,_marumichi_audio_state,_marumichi_files_arrived"
         "-sEXPORTED_RUNTIME_METHODS=FS_createPath,FS_createDataFile,addRunDependency,removeRunDependency")
 endfunction()

@@ -19,12 +19,13 @@ namespace {
 // plays once start-up has started it.
 constexpr int kStartPauseMs = 1000;
 
-// Whether the scene under key has all its files, said to the player while it has not.
+// Whether the scene under key has all the files it starts with, said to the player while it has
+// not.
 bool SceneFilesArrived(const std::string& key, void* context) {
     Game& game = *static_cast<Game*>(context);
     bool arrived = true;
     for (const game_files::GameFile& file : game_files::kAll) {
-        if (key == file.scene && !platform::FileArrived(file.path)) {
+        if (key == file.scene && !file.late && !platform::FileArrived(file.path)) {
             arrived = false;
             break;
         }

@@ -61,14 +61,15 @@ site=$out/site
 rm -rf "$site" && mkdir -p "$site"
 caption=Marumichi
 page=packaging/web
-cp "$page/page.js" "$page/style.css" "$out/wasm/marumichi.js" "$out/wasm/marumichi.wasm" "$site/"
+cp "$page/style.css" "$out/wasm/marumichi.js" "$out/wasm/marumichi.wasm" "$site/"
 # The game's files in two packs, the title's first (tools/web).
 "$out/native/marumichi-web-pack" "$data" "$site"
 # The bus of the game's own pictures, for the tab and a phone's home screen.
 icons=$out/native/icons
 cp "$icons/hicolor/32x32/apps/marumichi.png" "$site/favicon.png"
 cp "$icons"/web/*.png "$site/"
-# index.html, the service worker and the manifest, every address carrying the build's name.
+# index.html, the page's modules, the service worker and the manifest, every address carrying the
+# build's name.
 build=$(python3 "$page/site.py" "$site" "$version" "$caption")
 say "site $build"
 

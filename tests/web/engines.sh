@@ -58,4 +58,11 @@ export PULSE_SERVER=unix:$work/run/sound
 
 minibrowser=$(dpkg -L libwebkit2gtk-4.1-0 | grep '/MiniBrowser$' | head -n 1)
 driver=$(command -v WebKitWebDriver)
-MARUMICHI_MINIBROWSER=$minibrowser MARUMICHI_WEBKIT_DRIVER=$driver node "$here/engines.js" "$native" "$site" "$@"
+status=0
+MARUMICHI_MINIBROWSER=$minibrowser MARUMICHI_WEBKIT_DRIVER=$driver node "$here/engines.js" "$native" "$site" "$@" ||
+    status=1
+# The careful host and the portal: in Firefox here, in Chromium by run.sh.
+if [ $# -eq 0 ] || [[ " $* " == *" firefox "* ]]; then
+    node "$here/hosts.js" "$site" firefox || status=1
+fi
+exit $status

@@ -309,9 +309,10 @@ function loseGraphics() {
 // spoil(name, request), when given, answers a request as a poor link or a busy host would:
 // 'cut' (half the body, then the connection cut), 'stall' (half the body, then nothing), 'silent'
 // (nothing at all), 'drop' (the connection cut before any answer) or an HTTP status; anything else
-// answers it properly. {url, setRoot(folder), asked, close()}: asked lists every request with
-// the body bytes sent for it ({name, range, how, bytes}).
-function serve(root, spoil = () => null) {
+// answers it properly. headers go with every answer (a host's policy, say). {url, setRoot(folder),
+// asked, close()}: asked lists every request with the body bytes sent for it ({name, range, how,
+// bytes}).
+function serve(root, spoil = () => null, headers = {}) {
     const http = require('http');
     const types = {
         '.html': 'text/html',
@@ -350,7 +351,8 @@ function serve(root, spoil = () => null) {
                 response.writeHead(how, {'Content-Type': 'text/plain'}).end('not now\n');
                 return;
             }
-            const headers = {
+            const answerHeaders = {
+                ...headers,
                 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
                 'Accept-Ranges': 'bytes',
@@ -366,10 +368,11 @@ function serve(root, spoil = () => null) {
                 }
                 status = 206;
                 body = data.subarray(from);
-                headers['Content-Range'] = `bytes ${from}-${data.length - 1}/${data.length}`;
+                answerHeaders['Content-Range'] =
+                    `bytes ${from}-${data.length - 1}/${data.length}`;
             }
-            headers['Content-Length'] = body.length;
-            response.writeHead(status, headers);
+            answerHeaders['Content-Length'] = body.length;
+            response.writeHead(status, answerHeaders);
             if (how === 'cut' || how === 'stall') {
                 const half = body.subarray(0, body.length >> 1);
                 answer.bytes = half.length;

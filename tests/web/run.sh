@@ -27,5 +27,6 @@ fi
 
 status=0
 MARUMICHI_SITE=$site "$here/with_server.sh" "$site" node "$here/suite.js" "$native" || status=1
+node "$here/hosts.js" "$site" chromium || status=1
 "$here/engines.sh" "$site" "$native" || status=1
 exit $status

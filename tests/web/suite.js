@@ -5,6 +5,7 @@
 'use strict';
 
 const assert = require('assert');
+const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -598,6 +599,9 @@ const pageTests = [
                 ['title.data', 'missing'],
                 ['title.data', 'cut short on the host'],
                 ['title.data', 'not what it should be'],
+                ['music.data', 'missing'],
+                ['music.data', 'cut short on the host'],
+                ['music.data', 'not what it should be'],
                 ['run.data', 'missing'],
                 ['run.data', 'cut short on the host'],
                 ['run.data', 'not what it should be'],
@@ -684,6 +688,78 @@ const pageTests = [
             await page.close();
             return `waited from game frame ${confirmed} to ${entry} at ${waiting.value} of ${
                 waiting.max} bytes`;
+        }
+    ],
+
+    [
+        'the title music comes after the title: it plays once it and the first key are both in',
+        async () => {
+            // Every buffer the game's sound starts, by its length (the music is the only long one)
+            // and where its loop resumes.
+            const noteSources = () => {
+                window.startedSeconds = [];
+                const start = AudioBufferSourceNode.prototype.start;
+                AudioBufferSourceNode.prototype.start = function(...args) {
+                    window.startedSeconds.push(this.buffer ? this.buffer.duration : 0);
+                    if (this.buffer && this.buffer.duration > 20) {
+                        window.musicLoop = this.loop ? this.loopStart : null;
+                    }
+                    return start.apply(this, args);
+                };
+            };
+            const music = () => window.startedSeconds.filter((s) => s > 20).length;
+            const header = fs.readFileSync(path.join(__dirname, '../../app/game_files.h'), 'utf8');
+            const loopSeconds =
+                Number(/kTitleMusic\{[^}]*\.loopMilliseconds = (\d+)/.exec(header)[1]) / 1000;
+            const notes = [];
+            for (const order of ['key first', 'music first']) {
+                let release;
+                const held = new Promise((resolve) => { release = resolve; });
+                const game = await lib.openGame(browser, url, {
+                    beforeLoad: async (page) => {
+                        await page.evaluateOnNewDocument(noteSources);
+                        await page.setRequestInterception(true);
+                        page.on('request', async (request) => {
+                            if (/\/music\.data\?/.test(request.url())) {
+                                await held;
+                            }
+                            request.continue();
+                        });
+                    },
+                });
+                quietPages.push(game);
+                const page = game.page;
+                const title = await lib.waitForTitle(page, 20000);
+                await lib.waitForFrame(page, 30);
+                assert.strictEqual(await page.evaluate(music), 0, `${order}: music before its file`);
+                if (order === 'key first') {
+                    await lib.pressKey(page, 'KeyZ');
+                    await lib.waitForFrame(page, (await lib.frameCount(page)) + 30);
+                    assert.strictEqual(await page.evaluate(music), 0, `${order}: music from nothing`);
+                    release();
+                } else {
+                    release();
+                    await page.waitForFunction(
+                        () => performance.getEntriesByType('resource')
+                                  .some((r) => /music\.data/.test(r.name) && r.responseEnd > 0),
+                        {timeout: 20000});
+                    await lib.waitForFrame(page, (await lib.frameCount(page)) + 30);
+                    assert.strictEqual(await page.evaluate(music), 0, `${order}: music before a key`);
+                    await lib.pressKey(page, 'KeyZ');
+                }
+                await page.waitForFunction(
+                    () => window.startedSeconds.some((s) => s > 20), {timeout: 20000});
+                const scene = await lib.scene(page);
+                assert.strictEqual(scene, SCENE.title, `${order}: the title went on`);
+                // Looped where the game's list of files says, as when it comes with the title.
+                const loop = await page.evaluate(() => window.musicLoop);
+                assert(loop !== null && Math.abs(loop - loopSeconds) < 0.01,
+                       `${order}: the music loops from ${loop} s`);
+                notes.push(`${order}: title at ${title.toFixed(0)} ms, then the music, looped from ${
+                    loop.toFixed(2)} s`);
+                await page.close();
+            }
+            return notes.join('; ');
         }
     ],
 
@@ -818,7 +894,7 @@ const linkTests = [
             // network, the title playing on.
             const visits = [
                 {'marumichi.js': 503, 'marumichi.wasm': 'cut', 'title.data': 'cut'},
-                {'marumichi.wasm': 'stall', 'run.data': 'cut'},
+                {'marumichi.wasm': 'stall', 'music.data': 'cut', 'run.data': 'cut'},
                 {'run.data': 'silent'},
             ];
             const notes = [];
@@ -971,11 +1047,21 @@ function newerBuild(from, to) {
     const index = fs.readFileSync(path.join(to, 'index.html'), 'utf8');
     const build = /data-build="([0-9a-f]+)"/.exec(index)[1];
     const newer = build.split('').reverse().join('');
-    for (const name of ['index.html', 'sw.js', 'manifest.webmanifest']) {
+    const hash = (bytes) => 'sha384-' + crypto.createHash('sha384').update(bytes).digest('base64');
+    // The page's modules name the build in their imports, and index.html names their hashes.
+    const modules = fs.readdirSync(to).filter((n) => n.endsWith('.js') && n !== 'marumichi.js');
+    const hashes = [];
+    for (const name of ['index.html', 'manifest.webmanifest', ...modules]) {
         const file = path.join(to, name);
-        fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(build).join(newer));
+        const old = fs.readFileSync(file, 'utf8');
+        const made = old.split(build).join(newer);
+        fs.writeFileSync(file, made);
+        hashes.push([hash(old), hash(made)]);
     }
     const page = path.join(to, 'index.html');
+    for (const [old, made] of hashes) {
+        fs.writeFileSync(page, fs.readFileSync(page, 'utf8').split(old).join(made));
+    }
     fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/data-version="([^"]*)"/,
                                                                   'data-version="$1-newer"'));
     return newer;

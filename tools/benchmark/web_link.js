@@ -1,6 +1,6 @@
 // Figures for a first visit over a poor link (tools/benchmark/web_link.sh runs it): the time from
 // navigation to the title and to a run confirmed at the title's first frame, over an emulated
-// 4 Mbit/s line whose connection is cut half way through each of the two packs once, beside the
+// 4 Mbit/s line whose connection is cut half way through each of the three packs once, beside the
 // same line uncut; and the bytes the server sent of each pack for the page, which a resumed pack
 // keeps at its size, and for the service worker keeping the files after (Chromium's cache checks
 // the piece a cut response left in it by asking for that piece again).
@@ -19,7 +19,7 @@ const LINE = {
     upload: 1e6 / 8,
     latency: 20
 };
-const PACKS = ['title.data', 'run.data'];
+const PACKS = ['title.data', 'music.data', 'run.data'];
 const KEYS = lib.sceneKeys();
 const RUN = KEYS.all.indexOf(KEYS.names.kGameMain);
 
@@ -76,7 +76,7 @@ async function line(label, cutPacks) {
     const sent = (key) => PACKS.map((p, i) => median(visits.map((v) => v[key][i]))).join(' + ');
     console.log(
         `  ${label.padEnd(30)}${figure('title').padStart(22)}${figure('run').padStart(22)}` +
-        `${sent('page').padStart(20)}${sent('worker').padStart(20)}`);
+        `${sent('page').padStart(30)}${sent('worker').padStart(30)}`);
 }
 
 (async () => {
@@ -92,7 +92,7 @@ async function line(label, cutPacks) {
         `sent for the page and for the service worker after (${sizes})`);
     console.log(
         `  ${''.padEnd(30)}${'title'.padStart(22)}${'run'.padStart(22)}` +
-        `${'page\'s packs'.padStart(20)}${'worker\'s'.padStart(20)}`);
+        `${'page\'s packs'.padStart(30)}${'worker\'s'.padStart(30)}`);
     await line('clean link', false);
     await line('each pack cut once, half way', true);
 })().catch((e) => {

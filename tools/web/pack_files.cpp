@@ -1,7 +1,8 @@
 // marumichi-web-pack DATA_FOLDER OUT_FOLDER
-// Packs the game's files for the page in two parts: the title's (with the text face), which the
-// page loads before the game starts, and the rest, which it loads while the title shows. Writes
-// OUT_FOLDER/title.data and run.data, each the files' bytes one after another, and
+// Packs the game's files for the page in three parts: the title's (with the text face), which the
+// page loads before the game starts; the music, the title's files that come late (the title's
+// first frame does not wait for them); and the rest, which it loads while the title shows. Writes
+// OUT_FOLDER/title.data, music.data and run.data, each the files' bytes one after another, and
 // OUT_FOLDER/packs.json, which says where each file lies and each part's size and CRC-32, so the
 // page can tell a part that did not arrive whole. DATA_FOLDER holds img/, snd/ and the face
 // (one .ttf). Exit 2 for bad arguments, 1 when a file cannot be read or written.
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     const fs::path data = argv[1];
     const fs::path out = argv[2];
     Part title{"title", {}};
+    Part music{"music", {}};
     Part run{"run", {}};
     // The face first: text is looked up at start-up.
     std::error_code error;
@@ -94,11 +96,15 @@ int main(int argc, char** argv) {
     title.files.push_back(faces[0]);
     for (const game_files::GameFile& file : game_files::kAll) {
         const std::string path = std::string(file.path).substr(2);  // "./img/..." to "img/..."
-        (std::string_view(file.scene) == scene_keys::kTitle ? title : run).files.push_back(path);
+        Part& part = std::string_view(file.scene) != scene_keys::kTitle ? run
+                     : file.late                                        ? music
+                                                                        : title;
+        part.files.push_back(path);
     }
     fs::create_directories(out, error);
     std::string json;
-    if (!WritePart(title, data, out, json) || !WritePart(run, data, out, json)) {
+    if (!WritePart(title, data, out, json) || !WritePart(music, data, out, json) ||
+        !WritePart(run, data, out, json)) {
         return 1;
     }
     std::ofstream("" + (out / "packs.json").string(), std::ios::trunc) << "[\n" << json << "\n]\n";

@@ -49,7 +49,10 @@ struct Sound {
     int nextVoice = 0;
     bool hasLoop = false;
     int loopStart = 0;
-    int asked = 0;  // a play asked before it could sound: kPlayOnce or kPlayLooped, 0 for none
+    // Asked before it could be done: a play (kPlayOnce or kPlayLooped, 0 for none), and a loop
+    // position in milliseconds (-1 for none) while its length is not known.
+    int asked = 0;
+    int askedLoopMs = -1;
 };
 
 // A buffer made between frames from a file decoded ahead, before the file's load.
@@ -115,6 +118,19 @@ bool PutInBuffer(Sound& sound) {
     return true;
 }
 
+// The loop position from milliseconds, once the sound's length is known; false past its end.
+bool NoteLoop(Sound& sound, int milliseconds) {
+    const std::int64_t start = std::int64_t{sound.sampleRate} * milliseconds / 1000;
+    if (start >= sound.frames) {
+        return false;
+    }
+    sound.hasLoop = true;
+    sound.loopStart = static_cast<int>(start);
+    sound.playVoices = 1;
+    sound.nextVoice = 0;
+    return true;
+}
+
 // kArriving: its samples, once decoded, or silence when its file failed late or the decoding
 // was dropped (the game is ending).
 void TakeArrivedSamples(Sound& sound) {
@@ -133,8 +149,12 @@ void TakeArrivedSamples(Sound& sound) {
         return;
     }
     sound.frames = outcome.sound.frames;
+    sound.sampleRate = outcome.sound.sampleRate;
     sound.samples = std::move(outcome.sound.samples);
     sound.state = State::kWaiting;
+    if (const int ms = std::exchange(sound.askedLoopMs, -1); ms >= 0) {
+        NoteLoop(sound, ms);
+    }
 }
 
 // kWaiting, once the device has opened or is known not to: into its buffer, playing what was
@@ -218,6 +238,12 @@ Filled Fill(Sound& sound, std::string& reason) {
             reason = "the mixer has no room for it";
             return Filled::kFailed;
         }
+        return Filled::kYes;
+    }
+    // A page's file still on its way (the title music comes after the title's first frame): its
+    // samples are decoded once it is in, and what is asked of it meanwhile waits for them.
+    if (!detail::FileArrived(sound.path.c_str()) && detail::GetDecodeAhead().Pending(sound.path)) {
+        sound.state = State::kArriving;
         return Filled::kYes;
     }
     // Until the device opens, a sound whose file states its length needs no more than that: its
@@ -317,6 +343,8 @@ bool PrepareNextSound() {
     if (audio.device == Device::kWaiting) {
         return false;
     }
+    // A sound loaded before its file was in takes its own samples, not a buffer made for a load.
+    AdvanceAll();
     return audio.ready.MakeNext(
         GetDecodeAhead(), DecodeAhead::Kind::kSound,
         [&audio](DecodeAhead::Outcome& outcome) -> std::optional<ReadyBuffer> {
@@ -371,6 +399,11 @@ int SetSoundLoopPosition(int milliseconds, int handle) {
     if (sound == nullptr || milliseconds < 0) {
         return -1;
     }
+    // Its file still on its way: the position waits for its length.
+    if (sound->state == State::kArriving && sound->sampleRate == 0) {
+        sound->askedLoopMs = milliseconds;
+        return 0;
+    }
     const std::int64_t start = std::int64_t{sound->sampleRate} * milliseconds / 1000;
     if (start >= sound->frames) {
         return -1;
@@ -385,10 +418,7 @@ int SetSoundLoopPosition(int milliseconds, int handle) {
                                       sound->voices, sound->voiceCount)) {
         return -1;
     }
-    sound->hasLoop = true;
-    sound->loopStart = static_cast<int>(start);
-    sound->playVoices = 1;
-    sound->nextVoice = 0;
+    NoteLoop(*sound, milliseconds);
     return 0;
 }
 
