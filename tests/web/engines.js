@@ -13,6 +13,7 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
 const lib = require('./lib');
+const phone = require('./phone');
 const webdriver = require('./webdriver');
 
 const [nativeDir, site, ...wanted] = process.argv.slice(2);
@@ -419,6 +420,33 @@ const cases = [
             const tapped = await engine.evaluate(() => window.marumichiWatch.firstInputAt);
             return `running ${(running - tapped).toFixed(0)} ms after the tap reached the page`;
         }
+    ],
+
+    [
+        'sound the browser stopped since (interrupted, suspended) is resumed at every click',
+        async (engine) => {
+            await engine.evaluate(phone.stubSoundInPage);
+            const notes = [];
+            for (const [state, resumed] of [['interrupted', true], ['interrupted', true],
+                                            ['suspended', true], ['running', false]]) {
+                await engine.evaluate((s) => {
+                    window.soundStub.state = s;
+                }, state);
+                const before = await frameCount(engine);
+                await engine.click('#canvas');
+                await waitForFrame(engine, before + 10);  // the game goes on, silent
+                const resumes = await engine.evaluate(() => window.soundStub.resumes.splice(0));
+                if (resumed) {
+                    assert(resumes.length >= 1 && resumes.every((r) => phone.GESTURES.includes(r)),
+                           `${state}: resumed in ${JSON.stringify(resumes)}`);
+                } else {
+                    assert.deepStrictEqual(resumes, [], state);
+                }
+                notes.push(`${state}: ${resumes.length ? resumes.join(', ') : 'left alone'}`);
+            }
+            return notes.join('; ');
+        },
+        CONTINUES,
     ],
 
     [
