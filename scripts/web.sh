@@ -61,7 +61,7 @@ site=$out/site
 rm -rf "$site" && mkdir -p "$site"
 caption=Marumichi
 page=packaging/web
-cp "$page/page.js" "$page/style.css" "$out/wasm/marumichi.js" "$out/wasm/marumichi.wasm" "$site/"
+cp "$page/page.js" "$page/touch.js" "$page/style.css" "$out/wasm/marumichi.js" "$out/wasm/marumichi.wasm" "$site/"
 # The game's files in two packs, the title's first (tools/web).
 "$out/native/marumichi-web-pack" "$data" "$site"
 # The bus of the game's own pictures, for the tab and a phone's home screen.

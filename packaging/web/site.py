@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Finishes the page in SITE from the templates beside this script: index.html with the list of
-the game's files (which the page loads and checks), the service worker that keeps them for
-offline play, and the web app manifest. Every file's address carries the build's name, a hash of
+the game's files (which the page loads and checks), the page's modules with the build's name in
+their imports, the service worker that keeps them for offline play, and the web app manifest. Every file's address carries the build's name, a hash of
 all the files, so a new release is never mixed with a cached old one.
 
 Usage: site.py SITE VERSION CAPTION
@@ -42,6 +42,12 @@ def main():
     def checked(name):
         data = (site / name).read_bytes()
         return {'file': name, 'size': len(data), 'crc32': f'{zlib.crc32(data):08x}'}
+
+    # The page's own modules name each other with the build's name too (the game's code is left
+    # as compiled).
+    for name in served:
+        if name.endswith('.js') and name != 'marumichi.js':
+            (site / name).write_text(fill((site / name).read_text()))
 
     files = {'code': checked('marumichi.js'), 'wasm': checked('marumichi.wasm'), 'packs': packs}
     index = fill((templates / 'index.html').read_text())

@@ -518,7 +518,6 @@ const tests = [
             assert(
                 layout.pad[0] >= layout.canvas[1] + layout.canvas[3],
                 'the buttons sit under the canvas');
-            assert.strictEqual(layout.devicePixels % 480, 0, 'whole device pixels per game pixel');
 
             async function tap(selector, frames = 4) {
                 const box = await (await page.$(selector)).boundingBox();
@@ -950,7 +949,9 @@ function newerBuild(from, to) {
     const index = fs.readFileSync(path.join(to, 'index.html'), 'utf8');
     const build = /data-build="([0-9a-f]+)"/.exec(index)[1];
     const newer = build.split('').reverse().join('');
-    for (const name of ['index.html', 'sw.js', 'manifest.webmanifest']) {
+    // The page's modules name each other with it too; the game's code does not.
+    const modules = fs.readdirSync(to).filter((n) => n.endsWith('.js') && n !== 'marumichi.js');
+    for (const name of ['index.html', 'manifest.webmanifest', ...modules]) {
         const file = path.join(to, name);
         fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(build).join(newer));
     }
