@@ -207,7 +207,7 @@ function tests({browser, url, quietPages, SCENE}) {
                         (wide) => document.documentElement.dataset.layout ===
                             (wide ? 'beside' : 'below'),
                         {timeout: 2000}, kind.wide);
-                    await lib.waitForFrame(page, before + 60, 5000);
+                    await lib.waitForFrame(page, before + 60);
                     assert.strictEqual(await lib.scene(page), SCENE.run, `turned to ${size}`);
                     assert.strictEqual(
                         await lib.sceneEntry(page, SCENE.run), entry, 'the run began again');
