@@ -40,7 +40,8 @@ bool ReadRandomSeed(int argc, char** argv) {
 
 }  // namespace
 
-// For the page's tests: the current scene's place in scene_keys::kAll, -1 before start-up.
+// For the page (its touch hint, a tap's key) and its tests: the current scene's place in
+// scene_keys::kAll, -1 before start-up.
 extern "C" __attribute__((used, visibility("default"))) int marumichi_scene() {
     if (game.manager == nullptr) {
         return -1;
@@ -62,8 +63,9 @@ extern "C" __attribute__((used, visibility("default"))) int marumichi_bus_x() {
     return game.gameMain->bus.x;
 }
 
-// For the page's tests: the run's RunState (Finished once past the goal) while a run is on, else
-// -1, so a test waits for the goal rather than for the longest a run may take.
+// For the page, which tells the finish from the run by it, and its tests: the run's RunState
+// (Finished once past the goal) while a run is on, else -1, so a test waits for the goal rather
+// than for the longest a run may take.
 extern "C" __attribute__((used, visibility("default"))) int marumichi_run_state() {
     if (game.manager == nullptr || game.gameMain == nullptr ||
         game.manager->currentKey != scene_keys::kGameMain) {

@@ -7,6 +7,7 @@ import {fetchWasm, runScript} from './code.js?v=@BUILD@';
 import {Download} from './download.js?v=@BUILD@';
 import {Pack} from './pack.js?v=@BUILD@';
 import {ProgressBar} from './progress.js?v=@BUILD@';
+import {focusCanvas, startTouch} from './touch.js?v=@BUILD@';
 
 // Every file's address carries the build's name, so no cache mixes two releases.
 const build = document.documentElement.dataset.build;
@@ -93,95 +94,7 @@ if (code) {
     code.compiled.catch((e) => filesFailed(`marumichi.wasm: ${e}`));
 }
 
-// --- Touch and layout ---------------------------------------------------------------------------
-
-// Whole device-pixel steps when one fills most of the room (sharpest), nearest-neighbour
-// steps below that (a phone narrower than 480 pixels); never larger than 480 x 640.
-function fitCanvas() {
-    var ratio = window.devicePixelRatio || 1;
-    var below = document.getElementById('pad').offsetHeight +
-        document.getElementById('keys').offsetHeight + 24;
-    var roomWidth = document.documentElement.clientWidth;
-    var roomHeight = document.documentElement.clientHeight - below;
-    var scale = Math.min(1, roomWidth / 480, Math.max(roomHeight, 160) / 640);
-    var whole = Math.floor(scale * ratio);
-    if (whole >= 1 && whole >= 0.75 * scale * ratio) {
-        scale = whole / ratio;
-    }
-    var root = document.documentElement.style;
-    // Sizes in whole device pixels, so no row or column is smeared over two.
-    root.setProperty('--canvas-width', Math.floor(480 * scale * ratio) / ratio + 'px');
-    root.setProperty('--canvas-height', Math.floor(640 * scale * ratio) / ratio + 'px');
-}
-
-function focusCanvas() {
-    if (!canvas.hidden) {
-        canvas.focus({preventScroll: true});
-    }
-}
-
-var keyCodes = {ArrowLeft: 37, ArrowRight: 39, Space: 32, KeyZ: 90};
-var keyNames = {ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight', Space: ' ', KeyZ: 'z'};
-
-// Built like a key the keyboard sends, so the game reads it through the same path.
-function sendKey(type, code) {
-    var event = new KeyboardEvent(type, {
-        key: keyNames[code],
-        code: code,
-        keyCode: keyCodes[code],
-        which: keyCodes[code],
-        bubbles: true,
-        cancelable: true,
-    });
-    // Older engines ignore keyCode in the initialiser.
-    if (event.keyCode !== keyCodes[code]) {
-        Object.defineProperty(event, 'keyCode', {get: function() { return keyCodes[code]; }});
-        Object.defineProperty(event, 'which', {get: function() { return keyCodes[code]; }});
-    }
-    canvas.dispatchEvent(event);
-}
-
-// Each button is a key held while any finger is on it.
-function holdWhilePressed(element, code, touchOnly) {
-    var pointers = new Set();
-    function press(event) {
-        if (touchOnly && event.pointerType === 'mouse') {
-            return;
-        }
-        event.preventDefault();
-        if (element.setPointerCapture) {
-            try {
-                element.setPointerCapture(event.pointerId);
-            } catch (e) {
-                // A pointer that is already gone cannot be captured; the press still counts.
-            }
-        }
-        if (pointers.size === 0) {
-            element.classList.add('held');
-            sendKey('keydown', code);
-        }
-        pointers.add(event.pointerId);
-        focusCanvas();
-    }
-    function release(event) {
-        if (!pointers.delete(event.pointerId) || pointers.size !== 0) {
-            return;
-        }
-        element.classList.remove('held');
-        sendKey('keyup', code);
-    }
-    element.addEventListener('pointerdown', press);
-    element.addEventListener('pointerup', release);
-    element.addEventListener('pointercancel', release);
-    element.addEventListener('lostpointercapture', release);
-    element.addEventListener('contextmenu', function(event) { event.preventDefault(); });
-}
-
-document.querySelectorAll('#pad button')
-    .forEach(function(button) { holdWhilePressed(button, button.dataset.code, false); });
-// A finger on the picture is the title's any key (Z, as in the replay scripts).
-holdWhilePressed(canvas, 'KeyZ', true);
-canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+startTouch(canvas);
 
 window.addEventListener('keydown', function(event) {
     if (event.code === 'Space' || event.code.indexOf('Arrow') === 0) {
@@ -189,8 +102,6 @@ window.addEventListener('keydown', function(event) {
     }
 });
 canvas.addEventListener('mousedown', focusCanvas);
-window.addEventListener('resize', fitCanvas);
-fitCanvas();
 
 // A phone's silent switch mutes "ambient" sound, a browser's default; a game is played for its
 // sound.

@@ -16,6 +16,7 @@ const {By, Key, WebDriver} = require('selenium-webdriver');
 const http = require('selenium-webdriver/http');
 const {DriverService} = require('selenium-webdriver/remote');
 const lib = require('./lib');
+const phone = require('./phone');
 
 const [nativeDir, site, ...wanted] = process.argv.slice(2);
 const ENGINES = ['firefox', 'webkit'];
@@ -442,6 +443,33 @@ const cases = [
             const tapped = await engine.evaluate(() => window.marumichiWatch.firstInputAt);
             return `running ${(running - tapped).toFixed(0)} ms after the tap reached the page`;
         }
+    ],
+
+    [
+        'sound the browser stopped since (interrupted, suspended) is resumed at every click',
+        async (engine) => {
+            await engine.evaluate(phone.stubSoundInPage);
+            const notes = [];
+            for (const [state, resumed] of [['interrupted', true], ['interrupted', true],
+                                            ['suspended', true], ['running', false]]) {
+                await engine.evaluate((s) => {
+                    window.soundStub.state = s;
+                }, state);
+                const before = await frameCount(engine);
+                await engine.click('#canvas');
+                await waitForFrame(engine, before + 10);  // the game goes on, silent
+                const resumes = await engine.evaluate(() => window.soundStub.resumes.splice(0));
+                if (resumed) {
+                    assert(resumes.length >= 1 && resumes.every((r) => phone.GESTURES.includes(r)),
+                           `${state}: resumed in ${JSON.stringify(resumes)}`);
+                } else {
+                    assert.deepStrictEqual(resumes, [], state);
+                }
+                notes.push(`${state}: ${resumes.length ? resumes.join(', ') : 'left alone'}`);
+            }
+            return notes.join('; ');
+        },
+        CONTINUES,
     ],
 
     [

@@ -12,6 +12,7 @@ const path = require('path');
 const {execFileSync} = require('child_process');
 const readline = require('readline');
 const lib = require('./lib');
+const phone = require('./phone');
 
 const url = process.env.MARUMICHI_URL;
 const site = process.env.MARUMICHI_SITE;
@@ -518,7 +519,6 @@ const tests = [
             assert(
                 layout.pad[0] >= layout.canvas[1] + layout.canvas[3],
                 'the buttons sit under the canvas');
-            assert.strictEqual(layout.devicePixels % 480, 0, 'whole device pixels per game pixel');
 
             async function tap(selector, frames = 4) {
                 const box = await (await page.$(selector)).boundingBox();
@@ -1277,7 +1277,9 @@ async function runAll(list, counts) {
                 (note ? `\n     ${note}` : ''));
         } catch (e) {
             counts.failed += 1;
-            const where = String((e && e.stack) || '').split('\n').find((l) => /suite\.js/.test(l));
+            const where = String((e && e.stack) || '')
+                              .split('\n')
+                              .find((l) => /(suite|phone)\.js/.test(l));
             console.log(
                 `FAIL ${name}\n     ${String((e && e.message) || e).replace(/\n/g, '\n     ')}` +
                 (where ? `\n    ${where.trim()}` : ''));
@@ -1291,6 +1293,7 @@ async function runAll(list, counts) {
     try {
         browser = await lib.launch();
         await runAll(tests, counts);
+        await runAll(phone.tests({browser: () => browser, url, quietPages, SCENE}), counts);
         await runAll(pageTests, counts);
         await runAll(linkTests, counts);
         for (const [name, test] of offlineTests.filter(([n]) => only.test(n))) {

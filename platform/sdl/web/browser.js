@@ -4,26 +4,44 @@ mergeInto(LibraryManager.library, {
     // Browsers let a page's sound run only once the player has pressed a key, clicked or touched
     // it, and Safari on iPhone only when the sound's context is made, or resumed, inside the
     // handler of that key, click or touch (a touchend, not a touchstart): so the device opens
-    // there, in the first one that counts, and a context the browser suspended since is resumed in
-    // the next.
+    // there, in the first one that counts, and a context the browser stopped since (suspended, or
+    // Safari's interrupted by a call or another app) is resumed in every later one. Back on the
+    // page it is tried once without one, which some browsers allow.
     ListenForThePlayer: function() {
+        var resume = function() {
+            if (typeof AL == 'undefined' || !AL.currentCtx)
+                return;
+            var context = AL.currentCtx.audioCtx;
+            if (context.state == 'running' || context.state == 'closed')
+                return;
+            var resumed = context.resume();
+            if (resumed && resumed.catch)
+                resumed.catch(function() {});
+        };
         var act = function(event) {
             if (!event.isTrusted || (navigator.userActivation && !navigator.userActivation.isActive))
                 return;
             _marumichi_player_acted();
-            if (typeof AL != 'undefined' && AL.currentCtx &&
-                AL.currentCtx.audioCtx.state == 'suspended')
-                AL.currentCtx.audioCtx.resume();
+            resume();
         };
         [ 'keydown', 'mousedown', 'pointerup', 'touchend', 'click' ].forEach(
             function(name) { window.addEventListener(name, act, true); });
+        document.addEventListener('visibilitychange', function() {
+            if (!document.hidden)
+                resume();
+        });
+        window.addEventListener('pageshow', function(event) {
+            if (event.persisted)
+                resume();
+        });
     },
 
+    // 2 running, 1 stopped until resumed (suspended, interrupted), 0 none or closed.
     SoundState: function() {
         if (typeof AL == 'undefined' || !AL.currentCtx)
             return 0;
         var state = AL.currentCtx.audioCtx.state;
-        return state == 'running' ? 2 : state == 'suspended' ? 1 : 0;
+        return state == 'running' ? 2 : state == 'closed' ? 0 : 1;
     },
 
     PageHidden: function() { return document.hidden ? 1 : 0; },
