@@ -322,7 +322,7 @@ const tests = [
             await lib.pressKey(page, 'ArrowRight');
             assert.strictEqual(await lib.scene(page), SCENE.title, 'Right alone starts nothing');
             await lib.pressKey(page, 'Space');
-            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             const audioAfter = await page.evaluate(() => window.Module._marumichi_audio_state());
             assert.strictEqual(audioAfter, 2, 'sound runs after the first key');
             await page.close();
@@ -398,7 +398,7 @@ const tests = [
             await lib.waitForTitle(page, 10000);
             await lib.pressKey(page, 'KeyZ');
             await lib.pressKey(page, 'Space');
-            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             const toReplay = (f) => f - entry + linux.run;
             const notes = [];
 
@@ -414,7 +414,7 @@ const tests = [
             await lib.waitForFrame(page, entry + RUN_FRAMES, RUN_FRAMES / 60 * 3 * 1000);
             assert.strictEqual(await lib.scene(page), SCENE.run, 'the finish waits for Space');
             await lib.pressKey(page, 'Space');
-            await lib.waitForScene(page, SCENE.result, 2000);
+            await lib.waitForScene(page, SCENE.result);
             await lib.waitForFrame(page, (await lib.frameCount(page)) + 10);
             shot = await lib.shootCanvas(page);
             fs.writeFileSync(path.join(refs, 'web-result.png'), await lib.shootPage(page));
@@ -423,7 +423,7 @@ const tests = [
                 assertMatch({...lib.comparePictures(shot.png, result, TOLERANCE)}, 'result'));
 
             await lib.pressKey(page, 'Space');
-            await lib.waitForScene(page, SCENE.title, 2000);
+            await lib.waitForScene(page, SCENE.title);
             await page.close();
             return notes.join('; ');
         }
@@ -528,7 +528,7 @@ const tests = [
             }
             await tap('#canvas');
             await tap('button[data-code=Space]');
-            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             await lib.waitForFrame(page, entry + 260);  // past the countdown
             const bus = lib.readPng(path.join(nativeDir, 'img/main/showa.png'));
             const lanes = [lib.busLane((await lib.shootCanvas(page)).png, bus)];
@@ -694,7 +694,7 @@ const pageTests = [
             const game = await lib.openGame(browser, `${url}?seed=${RUN_SEED_NUMBER}`);
             const page = game.page;
             await startRun(page);
-            const entry = await lib.waitForScene(page, SCENE.run, 5000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             const toReplay = (f) => f - entry + linux.run;
             await lib.waitForFrame(page, entry + DRIVING_AT - LOST_AT, 60000);
             const lostAt = await page.evaluate(lib.loseGraphics);
