@@ -240,9 +240,10 @@ function judgeFrames(record, from = 0) {
         animation: ticks.length - 1,
         game: ticks[ticks.length - 1][1] - ticks[0][1],
         // Animation frames less than three quarters of a game frame after the one before.
-        quick: ticks.filter((t, i) => i > 0 && t[0] - ticks[i - 1][0] < 0.75 * GAME_FRAME_MS).length,
-        // Game time the page's thread was away: gaps between animation frames beyond two game
-        // frames, less one.
+        quick: ticks.filter((t, i) => i > 0 && t[0] - ticks[i - 1][0] < 0.75 * GAME_FRAME_MS)
+                   .length,
+        // Time the page's thread was away: gaps between animation frames of over three game
+        // frames (the frame gate then starts its clock afresh), less the one each runs.
         awayMs: ticks.reduce(
             (sum, t, i) => {
                 const gap = i > 0 ? t[0] - ticks[i - 1][0] : 0;

@@ -735,7 +735,8 @@ const pageTests = [
                 window.lifecycle = log;
                 const count = () => window.Module._marumichi_frame_count();
                 document.addEventListener('freeze', () => log.push(['freeze', count()]));
-                document.addEventListener('resume', () => log.push(['resume', count(), performance.now()]));
+                document.addEventListener(
+                    'resume', () => log.push(['resume', count(), performance.now()]));
             });
             // The page's thread kept busy 20 ms of every animation frame, as on a slow phone: its
             // animation frames come steadily slower than 60 a second, and may carry two game
@@ -765,7 +766,8 @@ const pageTests = [
             assert(frozen >= 0 && resumed > frozen, `no freeze and resume: ${JSON.stringify(log)}`);
             // The first animation frame that ran the game again (the page may have had some while
             // it still had no focus).
-            const back = record.ticks.findIndex((t) => t[0] > log[resumed][2] && t[1] > log[frozen][1]);
+            const back =
+                record.ticks.findIndex((t) => t[0] > log[resumed][2] && t[1] > log[frozen][1]);
             assert(back > 0, `the game did not go on: ${JSON.stringify(log)}`);
             const passed = record.ticks[back][1] - log[frozen][1];
             assert(passed <= 1, `${passed} frames passed over the freeze`);
@@ -775,7 +777,8 @@ const pageTests = [
             const before = record.ticks.filter((t) => t[0] < log[resumed][2]).pop();
             const j = lib.judgeFrames(
                 {ticks: [before, ...record.ticks.slice(back)], games: record.games});
-            const seconds = (record.ticks[record.ticks.length - 1][0] - record.ticks[back][0]) / 1000;
+            const seconds =
+                (record.ticks[record.ticks.length - 1][0] - record.ticks[back][0]) / 1000;
             const text = `${passed} game frame(s) over the freeze; after it ${j.game} game frames ` +
                 `in ${j.animation} animation frames over ${seconds.toFixed(2)} s, at most ` +
                 `${j.most} in one` + (j.firstTwo === null ? '' : ` (first ${j.firstTwo} after)`);
@@ -1137,7 +1140,8 @@ const rateTests = [
             // gate's allowance for a late frame, no frame refused that was due, none run twice.
             // A busy machine's page thread comes late: the game then slows, as it should.
             assert(j.quick >= 60, `the limit was not lifted: ${text}`);
-            assert(j.ahead <= 3.5, `${j.ahead.toFixed(2)} game frames ahead of the wall clock: ${text}`);
+            assert(j.ahead <= 3.5,
+                   `${j.ahead.toFixed(2)} game frames ahead of the wall clock: ${text}`);
             assert.strictEqual(j.refused, 0, `animation frames that ran no game frame due: ${text}`);
             assert.strictEqual(j.twice, 0, `game frames run twice: ${text}`);
             return text;
@@ -1188,11 +1192,12 @@ const rateTests = [
             const visible = log.find((e) => e[0] === 'visible')[2];
             const back = record.ticks.findIndex((t) => t[0] > visible && t[1] > log[0][1]);
             const before = record.ticks.filter((t) => t[0] < visible).pop();
-            const j = lib.judgeFrames({ticks: [before, ...record.ticks.slice(back)], games: record.games});
+            const j = lib.judgeFrames(
+                {ticks: [before, ...record.ticks.slice(back)], games: record.games});
             const text = `${passed} game frame(s) from hiding to the first animation frame shown ` +
                 `again; after it ${j.game} game frames in ${j.animation} animation frames`;
-            assert(j.aheadOfFirst <= 0.5,
-                   `${j.aheadOfFirst.toFixed(2)} game frames made up after the tab was shown: ${text}`);
+            assert(j.aheadOfFirst <= 0.5, `${
+                j.aheadOfFirst.toFixed(2)} game frames made up after the tab was shown: ${text}`);
             assert.strictEqual(j.refused, 0, `animation frames that ran no game frame due: ${text}`);
             assert.strictEqual(j.twice, 0, `game frames run twice: ${text}`);
             await page.close();
