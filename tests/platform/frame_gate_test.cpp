@@ -117,6 +117,36 @@ TEST(FrameGate, OnASlowDisplayAPauseIsNotMadeUpEither) {
     EXPECT_LE(most, 2);
 }
 
+// The browser's first frames after a freeze or a hidden tab come unevenly (30 to 120 ms apart in
+// Chromium on a busy machine), then 60 Hz again. A rate measured as slow before the pause must
+// not count after it: each of those late frames carries one game frame, as one late frame does
+// at 60 Hz. Then, on a display that really is slow, two per frame once its rate is measured
+// again. Left alone (no pause heard of) the same holds after a stall of 30 s.
+TEST(FrameGate, ARateMeasuredBeforeAPauseDoesNotCountAfterIt) {
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "restarted" : "a 30 s stall");
+        FrameGate gate;
+        FramesOver(gate, 40.0, 2.0, 1.0);
+        ASSERT_GT(gate.SteadyGapMs(), FrameGate::kSlowMs);
+        if (told) {
+            gate.Restart();
+        }
+        double now = 32000.0;
+        EXPECT_EQ(gate.Due(now), 1);
+        for (const double gap : {48.0, 34.5, 31.8, 40.7, 35.5, 30.0}) {
+            now += gap;
+            EXPECT_EQ(gate.Due(now), 1) << "a late frame " << gap << " ms after the one before";
+        }
+        int most = 0;
+        EXPECT_LE(FramesOver(gate, 60.0, 1.0, 1.0, now + FrameGate::kPeriodMs, &most), 61);
+        EXPECT_EQ(most, 1);
+        // Slow again, and steadily: its rate is measured again and the game keeps time.
+        FramesOver(gate, 40.0, 1.0, 1.0, now + 1100.0);
+        EXPECT_GE(FramesOver(gate, 40.0, 2.0, 1.0, now + 2100.0, &most), 119);
+        EXPECT_EQ(most, 2);
+    }
+}
+
 TEST(FrameGate, RestartRunsTheNextAnimationFrameAndCountsFromThere) {
     FrameGate gate;
     EXPECT_TRUE(gate.Due(0.0));

@@ -354,7 +354,7 @@ const cases = [
         async (engine) => {
             await pressKey(engine, 'KeyZ');
             await pressKey(engine, 'Space');
-            runEntry = await waitForScene(engine, SCENE.run, 2000);
+            runEntry = await waitForScene(engine, SCENE.run);
             await waitForFrame(engine, runEntry + PAST_COUNTDOWN);
             const seen = [await lanes(engine)];
             for (const code of ['ArrowRight', 'ArrowLeft', 'ArrowLeft']) {
@@ -417,9 +417,9 @@ const cases = [
             await waitForFrame(engine, to.game + 30);
             assert.strictEqual(await scene(engine), SCENE.run, 'the finish waits for Space');
             await pressKey(engine, 'Space');
-            await waitForScene(engine, SCENE.result, 2000);
+            await waitForScene(engine, SCENE.result);
             await pressKey(engine, 'Space');
-            await waitForScene(engine, SCENE.title, 2000);
+            await waitForScene(engine, SCENE.title);
             assert.deepStrictEqual(await pageErrors(engine), []);
             return `the goal at game frame ${frames} of the run; since the graphics came back, ${
                 describeRates(from, to)}`;
@@ -513,7 +513,7 @@ const cases = [
             await openTitle(engine, own.url);
             await pressKey(engine, 'KeyZ');
             await pressKey(engine, 'Space');
-            await waitForScene(engine, SCENE.run, 2000);
+            await waitForScene(engine, SCENE.run);
             assert.strictEqual(await sentence(engine), null);
             assert.strictEqual(
                 await engine.evaluate(() => document.documentElement.dataset.build), build);

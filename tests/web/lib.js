@@ -180,6 +180,78 @@ function measureFrameRate(page, seconds) {
         seconds);
 }
 
+// A frame-by-frame record in the page, from now on: each animation frame's timestamp and the game
+// frames run by its end, and each game frame's number and start on the page's clock. Started once
+// the game runs, its animation frame comes after the game's own in each.
+function recordFrames(page) {
+    return page.evaluate(() => {
+        const record = {ticks: [], games: []};
+        window.frameRecord = record;
+        window.Module.onGameFrame = (frame, start) => record.games.push([frame, start]);
+        requestAnimationFrame(function tick(ts) {
+            record.ticks.push([ts, window.Module._marumichi_frame_count()]);
+            requestAnimationFrame(tick);
+        });
+    });
+}
+
+const GAME_FRAME_MS = 1000 / 60;
+
+// What the record says of the game against what the browser gave it, from the animation frame at
+// ticks[from] on (a paused page's frames are left out by the caller): game frames run twice; the
+// most it ever ran ahead of the wall clock, in game frames, over any stretch (ahead) and since its
+// first frame there (aheadOfFirst); animation frames that came a whole game frame after the last
+// one started and ran none, which the game owed (refused); the most one animation frame carried,
+// and where the first to carry two came.
+function judgeFrames(record, from = 0) {
+    const ticks = record.ticks.slice(from);
+    const firstFrame = ticks[0][1] + 1;
+    const games = record.games.filter(([frame]) => frame >= firstFrame);
+    const start = new Map(games);
+    let twice = 0;
+    games.forEach(([frame], i) => { twice += i > 0 && frame !== games[i - 1][0] + 1 ? 1 : 0; });
+    const lead = ([frame, at]) => frame - at / GAME_FRAME_MS;
+    let ahead = 0;
+    let aheadOfFirst = 0;
+    let lowest = Infinity;
+    for (const game of games) {
+        lowest = Math.min(lowest, lead(game));
+        ahead = Math.max(ahead, lead(game) - lowest);
+        aheadOfFirst = Math.max(aheadOfFirst, lead(game) - lead(games[0]));
+    }
+    let refused = 0;
+    let most = 0;
+    let firstTwo = null;
+    for (let i = 1; i < ticks.length; ++i) {
+        const carried = ticks[i][1] - ticks[i - 1][1];
+        const last = start.get(ticks[i - 1][1]);
+        // Timestamps are coarsened: a millisecond's margin.
+        if (carried === 0 && last !== undefined && ticks[i][0] >= last + GAME_FRAME_MS + 1) {
+            refused += 1;
+        }
+        most = Math.max(most, carried);
+        if (carried >= 2 && firstTwo === null) {
+            firstTwo = i;
+        }
+    }
+    const seconds = (ticks[ticks.length - 1][0] - ticks[0][0]) / 1000;
+    return {
+        twice, ahead, aheadOfFirst, refused, most, firstTwo, seconds,
+        animation: ticks.length - 1,
+        game: ticks[ticks.length - 1][1] - ticks[0][1],
+        // Animation frames less than three quarters of a game frame after the one before.
+        quick: ticks.filter((t, i) => i > 0 && t[0] - ticks[i - 1][0] < 0.75 * GAME_FRAME_MS)
+                   .length,
+        // Time the page's thread was away: gaps between animation frames of over three game
+        // frames (the frame gate then starts its clock afresh), less the one each runs.
+        awayMs: ticks.reduce(
+            (sum, t, i) => {
+                const gap = i > 0 ? t[0] - ticks[i - 1][0] : 0;
+                return sum + (gap > 3 * GAME_FRAME_MS ? gap - GAME_FRAME_MS : 0);
+            }, 0),
+    };
+}
+
 async function pressKey(page, key, frames = 4) {
     await page.keyboard.down(key);
     await waitForFrame(page, (await frameCount(page)) + frames);
@@ -437,6 +509,8 @@ module.exports = {
     waitForScene,
     sceneEntry,
     measureFrameRate,
+    recordFrames,
+    judgeFrames,
     pressKey,
     shootCanvas,
     shootPage,

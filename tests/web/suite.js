@@ -324,7 +324,7 @@ const tests = [
             await lib.pressKey(page, 'ArrowRight');
             assert.strictEqual(await lib.scene(page), SCENE.title, 'Right alone starts nothing');
             await lib.pressKey(page, 'Space');
-            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             const audioAfter = await page.evaluate(() => window.Module._marumichi_audio_state());
             assert.strictEqual(audioAfter, 2, 'sound runs after the first key');
             await page.close();
@@ -400,7 +400,7 @@ const tests = [
             await lib.waitForTitle(page, 10000);
             await lib.pressKey(page, 'KeyZ');
             await lib.pressKey(page, 'Space');
-            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             const toReplay = (f) => f - entry + linux.run;
             const notes = [];
 
@@ -416,7 +416,7 @@ const tests = [
             await lib.waitForFrame(page, entry + RUN_FRAMES, RUN_FRAMES / 60 * 3 * 1000);
             assert.strictEqual(await lib.scene(page), SCENE.run, 'the finish waits for Space');
             await lib.pressKey(page, 'Space');
-            await lib.waitForScene(page, SCENE.result, 2000);
+            await lib.waitForScene(page, SCENE.result);
             await lib.waitForFrame(page, (await lib.frameCount(page)) + 10);
             shot = await lib.shootCanvas(page);
             fs.writeFileSync(path.join(refs, 'web-result.png'), await lib.shootPage(page));
@@ -425,7 +425,7 @@ const tests = [
                 assertMatch({...lib.comparePictures(shot.png, result, TOLERANCE)}, 'result'));
 
             await lib.pressKey(page, 'Space');
-            await lib.waitForScene(page, SCENE.title, 2000);
+            await lib.waitForScene(page, SCENE.title);
             await page.close();
             return notes.join('; ');
         }
@@ -529,7 +529,7 @@ const tests = [
             }
             await tap('#canvas');
             await tap('button[data-code=Space]');
-            const entry = await lib.waitForScene(page, SCENE.run, 2000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             await lib.waitForFrame(page, entry + 260);  // past the countdown
             const bus = lib.readPng(path.join(nativeDir, 'img/main/showa.png'));
             const lanes = [lib.busLane((await lib.shootCanvas(page)).png, bus)];
@@ -770,7 +770,7 @@ const pageTests = [
             const game = await lib.openGame(browser, `${url}?seed=${RUN_SEED_NUMBER}`);
             const page = game.page;
             await startRun(page);
-            const entry = await lib.waitForScene(page, SCENE.run, 5000);
+            const entry = await lib.waitForScene(page, SCENE.run);
             const toReplay = (f) => f - entry + linux.run;
             await lib.waitForFrame(page, entry + DRIVING_AT - LOST_AT, 60000);
             const lostAt = await page.evaluate(lib.loseGraphics);
@@ -833,12 +833,19 @@ const pageTests = [
                 window.lifecycle = log;
                 const count = () => window.Module._marumichi_frame_count();
                 document.addEventListener('freeze', () => log.push(['freeze', count()]));
-                document.addEventListener('resume', () => log.push(['resume', count()]));
-                (function tick() {
-                    log.push(['frame', count()]);
-                    requestAnimationFrame(tick);
-                })();
+                document.addEventListener(
+                    'resume', () => log.push(['resume', count(), performance.now()]));
             });
+            // The page's thread kept busy 20 ms of every animation frame, as on a slow phone: its
+            // animation frames come steadily slower than 60 a second, and may carry two game
+            // frames. Then a second's frames: the display's rate as the game measured it before.
+            await page.evaluate(() => requestAnimationFrame(function busy() {
+                for (const end = performance.now() + 20; performance.now() < end;) {
+                }
+                requestAnimationFrame(busy);
+            }));
+            await lib.recordFrames(page);
+            await lib.waitForFrame(page, (await lib.frameCount(page)) + 60);
             const cdp = await page.createCDPSession();
             await cdp.send('Page.setWebLifecycleState', {state: 'frozen'});
             await sleep(30000);
@@ -849,21 +856,40 @@ const pageTests = [
             await page.bringToFront();
             await other.close();
             const resumedAt = await lib.frameCount(page);
-            await lib.waitForFrame(page, resumedAt + 60, 5000);
-            const log = await page.evaluate(() => window.lifecycle);
+            await lib.waitForFrame(page, resumedAt + 120, 60000);
+            const [log, record] =
+                await page.evaluate(() => [window.lifecycle, window.frameRecord]);
             const frozen = log.findIndex((e) => e[0] === 'freeze');
             const resumed = log.findIndex((e) => e[0] === 'resume');
             assert(frozen >= 0 && resumed > frozen, `no freeze and resume: ${JSON.stringify(log)}`);
-            const after = log.slice(resumed + 1).filter((e) => e[0] === 'frame');
-            const passed = after[0][1] - log[frozen][1];
+            // The first animation frame that ran the game again (the page may have had some while
+            // it still had no focus).
+            const back =
+                record.ticks.findIndex((t) => t[0] > log[resumed][2] && t[1] > log[frozen][1]);
+            assert(back > 0, `the game did not go on: ${JSON.stringify(log)}`);
+            const passed = record.ticks[back][1] - log[frozen][1];
             assert(passed <= 1, `${passed} frames passed over the freeze`);
-            let burst = 0;
-            for (let i = 1; i < Math.min(after.length, 120); ++i) {
-                burst = Math.max(burst, after[i][1] - after[i - 1][1]);
-            }
-            assert(burst <= 1, `${burst} game frames in one animation frame after the freeze`);
+            // Judged from the freeze on, against the animation frames the page had since: a busy
+            // machine's come late and unevenly, and the game then runs slower, never faster than
+            // the wall clock from where it went on.
+            const before = record.ticks.filter((t) => t[0] < log[resumed][2]).pop();
+            const j = lib.judgeFrames(
+                {ticks: [before, ...record.ticks.slice(back)], games: record.games});
+            const seconds =
+                (record.ticks[record.ticks.length - 1][0] - record.ticks[back][0]) / 1000;
+            const text = `${passed} game frame(s) over the freeze; after it ${j.game} game frames ` +
+                `in ${j.animation} animation frames over ${seconds.toFixed(2)} s, at most ` +
+                `${j.most} in one` + (j.firstTwo === null ? '' : ` (first ${j.firstTwo} after)`);
+            assert(j.aheadOfFirst <= 0.5,
+                   `${j.aheadOfFirst.toFixed(2)} game frames made up after the freeze: ${text}`);
+            assert.strictEqual(j.twice, 0, `game frames run twice: ${text}`);
+            assert.strictEqual(j.refused, 0, `animation frames that ran no game frame due: ${text}`);
+            // Two in one only on a display measured afresh as slower than 60 Hz: the rate from
+            // before the freeze does not count, and the first 20 after it carry one each.
+            assert(j.most <= 2 && (j.firstTwo === null || j.firstTwo > 20),
+                   `a burst after the freeze: ${text}`);
             await page.close();
-            return `${passed} game frame(s) over the freeze, at most ${burst} per animation frame after`;
+            return text;
         }
     ],
 ];
@@ -1209,14 +1235,23 @@ const rateTests = [
             quietPages.push(game);
             await lib.waitForTitle(game.page, 10000);
             await lib.waitForFrame(game.page, 60);
-            const m = await lib.measureFrameRate(game.page, 10);
+            await lib.recordFrames(game.page);
+            await sleep(10000);
+            const j = lib.judgeFrames(await game.page.evaluate(() => window.frameRecord));
             await game.page.close();
-            const text = `${m.game.toFixed(2)} game frames/s over ${m.seconds.toFixed(2)} s at ` +
-                `${m.animation.toFixed(0)} animation frames/s`;
-            assert(m.animation > 90, `the limit was not lifted: ${text}`);
-            // Never faster than 60 however many animation frames come (a slow machine may give
-            // fewer; tools/benchmark/web.sh measures the rate).
-            assert(m.game <= 61, text);
+            const text = `${(j.game / j.seconds).toFixed(2)} game frames/s over ${
+                j.seconds.toFixed(2)} s at ${(j.animation / j.seconds).toFixed(0)} animation ` +
+                `frames/s, ${j.quick} of them quick; the page's thread away ${
+                    j.awayMs.toFixed(0)} ms`;
+            // The game against the animation frames the browser gave it (tools/benchmark/web.sh
+            // measures how many it gives): never ahead of the wall clock by more than the frame
+            // gate's allowance for a late frame, no frame refused that was due, none run twice.
+            // A busy machine's page thread comes late: the game then slows, as it should.
+            assert(j.quick >= 60, `the limit was not lifted: ${text}`);
+            assert(j.ahead <= 3.5,
+                   `${j.ahead.toFixed(2)} game frames ahead of the wall clock: ${text}`);
+            assert.strictEqual(j.refused, 0, `animation frames that ran no game frame due: ${text}`);
+            assert.strictEqual(j.twice, 0, `game frames run twice: ${text}`);
             return text;
         }
     ],
@@ -1229,7 +1264,8 @@ const rateTests = [
                 const log = [];
                 window.visibilityLog = log;
                 document.addEventListener('visibilitychange', () => {
-                    log.push([document.visibilityState, window.Module._marumichi_frame_count()]);
+                    log.push([document.visibilityState, window.Module._marumichi_frame_count(),
+                              performance.now()]);
                     if (!document.hidden) {
                         requestAnimationFrame(
                             () =>
@@ -1237,6 +1273,8 @@ const rateTests = [
                     }
                 });
             });
+            await lib.recordFrames(page);
+            await lib.waitForFrame(page, (await lib.frameCount(page)) + 30);
             const other = await browser.newPage();
             await other.bringToFront();
             await page.waitForFunction(() => document.hidden, {timeout: 5000});
@@ -1254,11 +1292,24 @@ const rateTests = [
             assert(
                 passed <= 1,
                 `${passed} frames from hiding to the first frame shown: ${JSON.stringify(log)}`);
-            // It goes on at the normal rate afterwards.
+            // It goes on afterwards, with animation frames far more than 60 a second here:
+            // nothing of the time away is made up, and no frame due is held back.
             const resumed = await lib.frameCount(page);
-            await lib.waitForFrame(page, resumed + 30, 3000);
+            await lib.waitForFrame(page, resumed + 60);
+            const record = await page.evaluate(() => window.frameRecord);
+            const visible = log.find((e) => e[0] === 'visible')[2];
+            const back = record.ticks.findIndex((t) => t[0] > visible && t[1] > log[0][1]);
+            const before = record.ticks.filter((t) => t[0] < visible).pop();
+            const j = lib.judgeFrames(
+                {ticks: [before, ...record.ticks.slice(back)], games: record.games});
+            const text = `${passed} game frame(s) from hiding to the first animation frame shown ` +
+                `again; after it ${j.game} game frames in ${j.animation} animation frames`;
+            assert(j.aheadOfFirst <= 0.5, `${
+                j.aheadOfFirst.toFixed(2)} game frames made up after the tab was shown: ${text}`);
+            assert.strictEqual(j.refused, 0, `animation frames that ran no game frame due: ${text}`);
+            assert.strictEqual(j.twice, 0, `game frames run twice: ${text}`);
             await page.close();
-            return `${passed} game frame(s) from hiding to the first animation frame shown again`;
+            return text;
         }
     ],
 ];

@@ -178,7 +178,8 @@ echo "$box_text" | sed 's/^/    box: /'
 check "the box says which folders were looked in" \
     grep -q '^no folder with img/ and snd/ found; looked in .*no-pictures' <<<"$box_text"
 box_status=0
-wait_until 10 ended "$box_pid" || true
+# A bound for a game that hangs, not for a slow machine: wine on a busy one takes seconds.
+wait_until 30 ended "$box_pid" || true
 kill -0 "$box_pid" 2>/dev/null && kill -KILL "$box_pid"
 wait "$box_pid" 2>/dev/null || box_status=$?
 check "once the box is closed the game ends with 255 ($box_status)" test "$box_status" -eq 255

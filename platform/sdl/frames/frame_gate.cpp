@@ -11,6 +11,8 @@ int FrameGate::Due(double nowMs) {
             gaps_[static_cast<std::size_t>(gapNext_)] = gap;
             gapNext_ = (gapNext_ + 1) % kGaps;
             gapCount_ = std::min(gapCount_ + 1, kGaps);
+        } else if (gap > kAwayMs) {
+            Forget();
         }
     }
     last_ = nowMs;
@@ -35,6 +37,16 @@ int FrameGate::Due(double nowMs) {
         next_ += kPeriodMs;
     }
     return due;
+}
+
+void FrameGate::Restart() {
+    anchored_ = false;
+    Forget();
+}
+
+void FrameGate::Forget() {
+    gapCount_ = 0;
+    gapNext_ = 0;
 }
 
 double FrameGate::SteadyGapMs() const {

@@ -25,6 +25,9 @@ public:
     // display's rate: it is not measured, and it is never made up. 30 Hz is the slowest display
     // kept at full speed.
     static constexpr double kStallMs = 40.0;
+    // A gap this long is the browser or the system not drawing the page at all (frozen, put
+    // away), not a slow frame: the rate measured before it is forgotten, as after a pause.
+    static constexpr double kAwayMs = 500.0;
     static constexpr int kMostPerFrame = 2;
 
     // How many game frames are due at nowMs (any steadily rising clock, in milliseconds): 0 or
@@ -33,7 +36,10 @@ public:
     int Due(double nowMs);
 
     // The next call runs a frame and counts from there: after a pause, nothing is caught up.
-    void Restart() { anchored_ = false; }
+    // The display's rate is measured afresh: it may have changed meanwhile (another screen, a
+    // phone saving power, other work done), and the frames just after a pause come unevenly as
+    // the browser starts drawing again; a rate from before would let those carry two.
+    void Restart();
 
     // How far apart the display's frames steadily come, in milliseconds: the mean of the middle
     // half of the recent gaps; one period until enough are measured.
@@ -41,7 +47,11 @@ public:
 
 private:
     static constexpr int kGaps = 31;
-    static constexpr int kFewestGaps = 15;
+    // All of them: so that the middle half leaves out the uneven frames a browser gives as it
+    // starts drawing again after a pause (up to a quarter of them).
+    static constexpr int kFewestGaps = kGaps;
+
+    void Forget();
 
     bool anchored_ = false;
     double next_ = 0.0;  // the next game frame's tick
