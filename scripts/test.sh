@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # with a system.cmake), behind platform/sdl/system.h: no other code asks which system it is on.
 systems=$(find platform/sdl -mindepth 2 -maxdepth 2 -name system.cmake -printf '%h/\n' | paste -sd'|')
 strays=$(grep -rn -E '^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|__MINGW32__|__MINGW64__|_MSC_VER|__EMSCRIPTEN__|EMSCRIPTEN|__linux__|__linux|__unix__|__gnu_linux__|__APPLE__|__ANDROID__)\b' \
-    --include='*.c' --include='*.cpp' --include='*.h' --exclude-dir=node_modules app game scenes platform tools tests |
+    --include='*.c' --include='*.cpp' --include='*.h' --exclude-dir=node_modules app scenes platform tools tests |
     grep -v -E "^($systems)" || true)
 if [ -n "$strays" ]; then
     echo "test.sh: a test of the system outside the system folders (${systems//|/, }): what differs between" \
@@ -22,10 +22,14 @@ if [ -n "$strays" ]; then
 fi
 
 # The arrows run one way: the scene kit in app/ includes neither the scenes nor the game that
-# makes them (game/), and the scenes do not include the game (CODINGSTYLE.md).
-upward=$({ grep -rl -E '#include "(scenes|game)/' app; grep -rl '#include "game/' scenes; } || true)
+# makes them (app/game/), and the scenes do not include the game (CODINGSTYLE.md).
+upward=$({
+    find app -maxdepth 1 -type f -exec grep -l -E '#include "(scenes|app/game)/' {} +
+    grep -rl '#include "app/game/' scenes
+} || true)
 if [ -n "$upward" ]; then
-    echo "test.sh: an include runs back up (app/ to scenes/ or game/, scenes/ to game/):" $upward >&2
+    echo "test.sh: an include runs back up (app/'s kit to scenes/ or app/game/, scenes/ to app/game/):" \
+        $upward >&2
     exit 1
 fi
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "app/game/game.h"
 #include "app/scene_keys.h"
-#include "game/game.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/input.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game/game.h"
 #include "app/game_files.h"
-#include "game/game.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/input.h"
 

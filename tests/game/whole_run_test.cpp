@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "app/game/game.h"
 #include "app/scene_keys.h"
-#include "game/game.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/input.h"
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/game.h"
+#include "app/game/game.h"
 #include "platform/window.h"
 
 namespace {

@@ -44,7 +44,7 @@ function keptFiles() {
 
 // The pause the game keeps from the page's opening to its first frame.
 function startPauseMs() {
-    const game = fs.readFileSync(path.join(__dirname, '../../game/game.cpp'), 'utf8');
+    const game = fs.readFileSync(path.join(__dirname, '../../app/game/game.cpp'), 'utf8');
     const m = /kStartPauseMs = (\d+);/.exec(game);
     return m ? Number(m[1]) : null;
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
+#include "app/game/game.h"
 #include "platform/headless.h"
 #include "platform/random.h"
 #include "tools/replay/output_files.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "app/game/game.h"
 #include "tools/replay/replay_script.h"
 
 namespace replay {

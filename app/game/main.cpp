@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/game.h"
+#include "app/game/game.h"
 
 int main(int argc, char** argv) {
     // Any other command line is ignored, as it always was.

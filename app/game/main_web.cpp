@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/game/game.h"
 #include "app/scene_keys.h"
-#include "game/game.h"
 #include "platform/random.h"
 #include "platform/report.h"
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "app/game/input_counters.h"
 #include "app/run_record.h"
 #include "app/scene_manager.h"
-#include "game/input_counters.h"
 #include "scenes/game_main/game_main_scene.h"
 #include "scenes/result/result_scene.h"
 #include "scenes/title/title_scene.h"

@@ -1,4 +1,4 @@
-#include "game/input_counters.h"
+#include "app/game/input_counters.h"
 
 #include <cstring>
 

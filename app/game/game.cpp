@@ -1,11 +1,11 @@
-#include "game/game.h"
+#include "app/game/game.h"
 
 #include <string>
 #include <vector>
 
 #include "app/drawn_text.h"
+#include "app/game/input_counters.h"
 #include "app/game_files.h"
-#include "game/input_counters.h"
 #include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/picture.h"
