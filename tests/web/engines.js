@@ -550,18 +550,7 @@ async function runEngine(name, counts) {
         engine = await (name === 'firefox' ? firefox() : webkit());
         console.log(`${engine.name} (started in ${((Date.now() - started) / 1000).toFixed(1)} s)`);
         for (const [what, test] of list) {
-            const caseStarted = Date.now();
-            try {
-                const note = await test(engine);
-                counts.passed += 1;
-                console.log(
-                    `ok   ${name}: ${what} (${((Date.now() - caseStarted) / 1000).toFixed(1)} s)` +
-                    (note ? `\n     ${note}` : ''));
-            } catch (e) {
-                counts.failed += 1;
-                console.log(`FAIL ${name}: ${what}\n     ${
-                    String((e && e.message) || e).replace(/\n/g, '\n     ')}`);
-            }
+            await lib.runCase(`${name}: ${what}`, () => test(engine), counts);
         }
     } catch (e) {
         counts.failed += 1;

@@ -254,17 +254,7 @@ const only = new RegExp(process.env.MARUMICHI_WEB_ONLY || '');
             engine = await start(name);
             console.log(engine.name);
             for (const [what, test] of list) {
-                const started = Date.now();
-                try {
-                    const note = await test(engine);
-                    counts.passed += 1;
-                    console.log(`ok   ${name}: ${what} (${((Date.now() - started) / 1000).toFixed(1)} s)` +
-                                (note ? `\n     ${note}` : ''));
-                } catch (e) {
-                    counts.failed += 1;
-                    console.log(`FAIL ${name}: ${what}\n     ${
-                        String((e && e.message) || e).replace(/\n/g, '\n     ')}`);
-                }
+                await lib.runCase(`${name}: ${what}`, () => test(engine), counts);
             }
         } catch (e) {
             counts.failed += 1;

@@ -495,7 +495,25 @@ async function waitForOfflineFiles(page, timeoutMs = 30000) {
     return page.evaluate(() => document.documentElement.dataset.build);
 }
 
+// Runs one case and counts it: "ok   LABEL (seconds)" with the note the case returns, or
+// "FAIL LABEL" with why, and the case's own line where a stack line matches WHERE.
+async function runCase(label, test, counts, where = null) {
+    const started = Date.now();
+    try {
+        const note = await test();
+        counts.passed += 1;
+        console.log(`ok   ${label} (${((Date.now() - started) / 1000).toFixed(1)} s)` +
+                    (note ? `\n     ${note}` : ''));
+    } catch (e) {
+        counts.failed += 1;
+        const line = where && String((e && e.stack) || '').split('\n').find((l) => where.test(l));
+        console.log(`FAIL ${label}\n     ${String((e && e.message) || e).replace(/\n/g, '\n     ')}` +
+                    (line ? `\n    ${line.trim()}` : ''));
+    }
+}
+
 module.exports = {
+    runCase,
     serve,
     loseGraphics,
     waitForOfflineFiles,

@@ -1319,22 +1319,7 @@ const only = new RegExp(process.env.MARUMICHI_WEB_ONLY || '');
 
 async function runAll(list, counts) {
     for (const [name, test] of list.filter(([n]) => only.test(n))) {
-        const started = Date.now();
-        try {
-            const note = await test();
-            counts.passed += 1;
-            console.log(
-                `ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)` +
-                (note ? `\n     ${note}` : ''));
-        } catch (e) {
-            counts.failed += 1;
-            const where = String((e && e.stack) || '')
-                              .split('\n')
-                              .find((l) => /(suite|phone)\.js/.test(l));
-            console.log(
-                `FAIL ${name}\n     ${String((e && e.message) || e).replace(/\n/g, '\n     ')}` +
-                (where ? `\n    ${where.trim()}` : ''));
-        }
+        await lib.runCase(name, test, counts, /(suite|phone)\.js/);
     }
 }
 
