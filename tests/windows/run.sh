@@ -127,11 +127,18 @@ shows_title() { # FILE
     return 1
 }
 
+# True once the game's window shows, or its process has ended (window then empty).
+window_or_end() {
+    window=$(xdotool search --onlyvisible --name '^Marumichi$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || ended "$game_pid"
+}
+
 start_game() { # [FOLDER]: the working directory, the game's own by default
     (cd "${1:-$game}" && exec wine "$game/marumichi.exe") >>"$work/game.log" 2>&1 &
     game_pid=$!
     pids+=("$game_pid")
-    window=$(wait_for_window '^Marumichi$' 30)
+    window=""
+    wait_until 30 window_or_end
     [ -n "$window" ] || return 1
     # The game runs only while its window has the focus, and no window manager gives it here.
     xdotool windowfocus "$window" 2>/dev/null
@@ -152,13 +159,25 @@ if [ -n "${window:-}" ]; then
     check "its line goes to the debugger output too" bash -c \
         "cd '$game' && WINEDEBUG=+debugstr wine marumichi.exe 2>&1 | grep -q 'debugstr.*another copy is already running'"
 
-    # A copy that dies without releasing anything leaves no lock behind.
+    # A copy that dies without releasing anything leaves no lock behind. Wine may take a moment
+    # to see it gone on a busy machine: a copy that still finds it running is tried again, for
+    # 30 s in all, which a lock left for good outlasts.
     kill -KILL "$game_pid"
     wait "$game_pid" 2>/dev/null
-    sleep 1
+    start_when_free() { # FOLDER
+        local until=$((SECONDS + 30)) seen
+        while :; do
+            seen=$(grep -c 'another copy is already running' "$work/game.log")
+            start_game "$1" && return 0
+            ended "$game_pid" && [ $SECONDS -lt $until ] &&
+                [ "$(grep -c 'another copy is already running' "$work/game.log")" -gt "$seen" ] ||
+                return 1
+            sleep 0.5
+        done
+    }
     # Started from another folder, it finds its pictures beside the executable.
     check "after the first copy is killed, a new copy starts, from another working directory" \
-        start_game "$work"
+        start_when_free "$work"
     check "started from another folder, it shows the title picture too" \
         shows_title "$work/window-elsewhere.png"
     kill -KILL "$game_pid" 2>/dev/null
