@@ -10,7 +10,6 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
 const {By, Key, WebDriver} = require('selenium-webdriver');
 const http = require('selenium-webdriver/http');
@@ -26,7 +25,6 @@ if (!nativeDir || !site || !fs.existsSync(path.join(site, 'index.html')) ||
     process.exit(2);
 }
 
-const FIREFOX = process.env.MARUMICHI_FIREFOX || '/usr/bin/firefox-esr';
 const MINIBROWSER = process.env.MARUMICHI_MINIBROWSER;
 const WEBKIT_DRIVER = process.env.MARUMICHI_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const RUN_SEED_NUMBER = 1;   // the same run in every engine
@@ -55,16 +53,7 @@ function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
 // click(selector); shoot(selector) is the element's picture.
 
 async function firefox() {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-firefox-'));
-    // Headless Firefox has no WebGL here: a window, on the caller's display.
-    const browser = await puppeteer.launch({
-        browser: 'firefox',
-        executablePath: FIREFOX,
-        headless: false,
-        userDataDir: profile,
-        defaultViewport: {width: 800, height: 800},
-        protocolTimeout: 10 * 60 * 1000,
-    });
+    const browser = await lib.launchFirefox();
     const page = (await browser.pages())[0] || (await browser.newPage());
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
@@ -81,10 +70,7 @@ async function firefox() {
         shoot: async (selector) =>
             PNG.sync.read(Buffer.from(await (await page.$(selector)).screenshot({type: 'png'}))),
         errors: () => errors.splice(0),
-        close: async () => {
-            await browser.close();
-            fs.rmSync(profile, {recursive: true, force: true});
-        },
+        close: () => browser.close(),
     };
 }
 

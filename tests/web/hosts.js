@@ -7,9 +7,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const http = require('http');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 const lib = require('./lib');
 
 const [site, ...wanted] = process.argv.slice(2);
@@ -20,7 +18,6 @@ if (!site || !fs.existsSync(path.join(site, 'index.html')) ||
     process.exit(2);
 }
 
-const FIREFOX = process.env.MARUMICHI_FIREFOX || '/usr/bin/firefox-esr';
 const KEYS = lib.sceneKeys();
 const SCENE = {
     title: KEYS.all.indexOf(KEYS.names.kTitle),
@@ -38,23 +35,11 @@ async function start(engine) {
         const browser = await lib.launch();
         return {browser, name: `Chromium ${await browser.version()}`, close: () => browser.close()};
     }
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-firefox-'));
-    // Headless Firefox has no WebGL here: a window.
-    const browser = await puppeteer.launch({
-        browser: 'firefox',
-        executablePath: FIREFOX,
-        headless: false,
-        userDataDir: profile,
-        defaultViewport: {width: 800, height: 800},
-        protocolTimeout: 5 * 60 * 1000,
-    });
+    const browser = await lib.launchFirefox();
     return {
         browser,
         name: `Firefox ${(await browser.version()).replace(/^firefox\//, '')}`,
-        close: async () => {
-            await browser.close();
-            fs.rmSync(profile, {recursive: true, force: true});
-        },
+        close: () => browser.close(),
     };
 }
 

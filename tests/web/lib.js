@@ -9,6 +9,7 @@ const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
 
 const CHROMIUM = process.env.MARUMICHI_CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.MARUMICHI_FIREFOX || '/usr/bin/firefox-esr';
 const WIDTH = 480;
 const HEIGHT = 640;
 
@@ -23,7 +24,8 @@ async function launch(extraFlags = []) {
         // A whole run is waited for in one call.
         protocolTimeout: 10 * 60 * 1000,
         args: [
-            '--no-sandbox',
+            // Chromium's sandbox will not start as root (CI); anyone else keeps it.
+            ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
             '--use-angle=swiftshader',
             '--enable-unsafe-swiftshader',
             '--ignore-gpu-blocklist',
@@ -36,6 +38,26 @@ async function launch(extraFlags = []) {
             '--mute-audio',
             ...extraFlags,
         ],
+    });
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+        await close();
+        fs.rmSync(profile, {recursive: true, force: true});
+    };
+    return browser;
+}
+
+// Firefox in a window on the caller's display (headless Firefox has no WebGL here), with a
+// profile of its own that goes with it.
+async function launchFirefox() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marumichi-firefox-'));
+    const browser = await puppeteer.launch({
+        browser: 'firefox',
+        executablePath: FIREFOX,
+        headless: false,
+        userDataDir: profile,
+        defaultViewport: {width: 800, height: 800},
+        protocolTimeout: 10 * 60 * 1000,
     });
     const close = browser.close.bind(browser);
     browser.close = async () => {
@@ -519,6 +541,7 @@ module.exports = {
     waitForOfflineFiles,
     sceneKeys,
     launch,
+    launchFirefox,
     openGame,
     frameCount,
     scene,
